@@ -1,0 +1,31 @@
+#pragma once
+// A width x height image of 32-bit pixels 0x00RRGGBB (blue in byte 0), row 0 at the top, rows
+// contiguous with a stride of width x 4 bytes. The pixels live in a timageMem.
+
+#include <cstdint>
+
+class timageMem;
+
+class timage {
+public:
+    // Pixel stores at or above this size are held in row chunks, which the renderer and the tile
+    // drawer cannot address; the panorama loader refuses such pictures.
+    static constexpr uint32_t MAX_BLOCK_BYTES = 0x40000000;
+
+    // Throws std::bad_alloc when the pixels cannot be had; nothing stays allocated then.
+    timage(int32_t width, int32_t height, int32_t bytesPerPixel);
+    virtual ~timage();
+    timage(const timage&) = delete;
+    timage& operator=(const timage&) = delete;
+
+    int32_t getWidth() const { return width; }
+    int32_t getHeight() const { return height; }
+    // First pixel of row y; y must lie in 0 .. height - 1.
+    uint32_t* getRow(int32_t y) const;
+
+private:
+    int32_t width;
+    int32_t height;
+    int32_t bytesPerPixel;
+    timageMem* memory;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The record the renderer hands the projection kernel for one frame, and the kernel's entry.
+// One declaration serves the host and the module: fields in this order, each aligned to its size.
+
+#include <cstdint>
+
+// One entry of a coordinate table: the fixed-point (24.8) source column and row seen by one
+// destination column of one grid row.
+struct coordEntry {
+    int32_t sx;
+    int32_t sy;
+};
+
+struct _renderImageParams {
+    int32_t destHeight;
+    int32_t destWidth;      // also the destination row stride in pixels
+    int32_t centerColumn;
+    double planeScale;
+    double tilt;            // radians, within [-pi/2, pi/2]; positive looks down
+    double pan;             // radians, within [0, 2 pi)
+    double pixelsPerRadian;
+    coordEntry* coordTable0;  // grid rows y with (y & step) != 0
+    coordEntry* coordTable1;  // grid rows y with (y & step) == 0
+    coordEntry* coordTable2;  // allocated by the host, not read
+    coordEntry* coordTable3;  // allocated by the host, not read
+    uint8_t spherical;
+    double horizonRow;
+    uint8_t interpolate;
+    int32_t srcWidthFixed;
+    int32_t srcHeightFixed;
+    int32_t seamCheckWidth;
+    uint32_t* destPixels;
+    const uint32_t* srcPixels;
+    int32_t srcWidth;       // also the source row stride in pixels
+    int32_t srcHeight;
+};
+
+// The colour given to destination pixels that look above the first or below the last source row.
+inline constexpr uint32_t OUTSIDE_COLOUR = 0xFF808080u;
+
+extern "C" {
+// Renders grid rows firstRow, firstRow + step, ... while y < endRow + step - 1; step is 8 for a
+// frame, 1 only in the kernel's own redo. Sets *status to -1 on return; always returns 0.
+int32_t renderImage(int32_t step, int32_t firstRow, int32_t endRow, int32_t* status,
+                    const _renderImageParams* params);
+using renderImageFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, const _renderImageParams*);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The application object: forms, the message loop, the error message box, the cursor table and
+// the icon. Main thread only, except where a function says otherwise.
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Backend;
+class Form;
+
+// A cursor or icon picture of our own: 32-bit 0xAARRGGBB pixels, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    int hotX = 0, hotY = 0;
+    std::vector<uint32_t> pixels;
+};
+
+class Application {
+public:
+    // The backend realises windows, events, cursors and message boxes. Set before Initialize.
+    void setBackend(std::unique_ptr<Backend> backend);
+    Backend& backend() const { return *impl; }
+
+    void Initialize();
+    // Creates a form; the first one becomes the main form. FormCreate runs at once.
+    template <class T>
+    void CreateForm(T*& ref)
+    {
+        ref = new T();
+        adoptForm(ref);
+    }
+    // Shows the main form and runs the message loop until it is closed or Terminate is called.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated; }
+    // A message box with the application's title, the error's message and the error icon; the
+    // message also goes to stderr. Returns when the box is dismissed.
+    void ShowException(const std::exception& error);
+    // Destroys the forms (the platform's teardown after the entry point has returned).
+    void destroyForms();
+
+    std::string Title = "Orbiview";
+    Form* MainForm = nullptr;
+
+    // The cursor table (Screen->Cursors): index to picture.
+    void setCursor(int16_t index, const Picture& picture);
+    bool hasCursor(int16_t index) const { return cursors.count(index) != 0; }
+    const Picture* cursor(int16_t index) const;
+    // SetCursor: shows the cursor of that index now (-1 hides the pointer).
+    void showCursor(int16_t index);
+    void setIcon(const Picture& icon);
+
+private:
+    void adoptForm(Form* form);
+
+    std::unique_ptr<Backend> impl;
+    std::vector<Form*> forms;
+    std::map<int16_t, Picture> cursors;
+    bool terminated = false;
+};
+
+Application& app();

@@ -1,0 +1,55 @@
+#pragma once
+// What a backend provides to the platform layer: native windows, the event loop that turns native
+// events into Messages for controls, cursors, the icon and message boxes. One backend per process,
+// chosen by the shell (sdl/) or by tests (headless/).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Surface.h"
+
+class Application;
+class Control;
+class Form;
+struct Picture;
+
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+
+    // Main thread. Maps the window as its form's properties say (size, border, position, caption,
+    // topmost, full screen for a maximized borderless form).
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    // The presentable pixels of the client rectangle r (GetDC), or null; present shows the
+    // pixels of r written since (ReleaseDC).
+    virtual std::unique_ptr<Surface> lockSurface(const Rect& r) = 0;
+    virtual void present(const Rect& r) = 0;
+    virtual void captureMouse(bool capture) = 0;
+    virtual void setFocus(Control* control) = 0;
+    virtual Control* focus() const = 0;
+
+    // Any thread: ask for a paint of the whole client (no erase), and for the pointer to be
+    // shown again after a control's Cursor changed. Both are carried to the main thread.
+    virtual void invalidate() = 0;
+    virtual void cursorChanged() = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<NativeWindow> createWindow(Form& form) = 0;
+    // The message loop: returns after quit() or when no window is left.
+    virtual void run(Application& app) = 0;
+    virtual void quit() = 0;
+    // A modal message box with an error icon; returns when dismissed (at once without a display).
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    // SetCursor for a picture of the cursor table, or null to hide the pointer.
+    virtual void showCursor(int16_t index, const Picture* picture) = 0;
+    virtual void setIcon(const Picture& icon) = 0;
+};

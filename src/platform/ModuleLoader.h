@@ -1,0 +1,30 @@
+#pragma once
+// Loads a module (shared library) that the executable carries as bytes: they are written to a
+// private place (a new directory of mode 0700 made with mkdtemp under $TMPDIR, else /tmp, the
+// file created exclusively), loaded, and unloaded and deleted with their directory when the
+// LoadedModule is destroyed. Any thread, one LoadedModule per owner.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class LoadedModule {
+public:
+    // Null on failure, with the reason in error.
+    static std::unique_ptr<LoadedModule> load(std::span<const uint8_t> bytes,
+                                              const std::string& fileName, std::string& error);
+    ~LoadedModule();
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    // The address of an exported entry, or null.
+    void* symbol(const char* name) const;
+    const std::string& path() const { return filePath; }
+
+private:
+    LoadedModule(void* handle, std::string directory, std::string filePath);
+    void* handle;
+    std::string directory;
+    std::string filePath;
+};

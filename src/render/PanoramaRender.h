@@ -1,0 +1,83 @@
+#pragma once
+// The renderer: the view state of one panorama (pan, tilt, field of view and their limits), the
+// projection kernel module, and one frame per renderPass into the attached destination image.
+// Not thread-safe: the render thread drives it; the panel attaches images only while that thread
+// is parked. pan, tilt, fov and interpolationMode are atomics because the input handlers read
+// (and toggleInterpolation writes) them on the main thread meanwhile.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "renderImageParams.h"
+
+class timage;
+class LoadedModule;
+
+class PanoramaRender {
+public:
+    // Angles in degrees. Loads the kernel module; when that fails the view state is still set
+    // up, render() does nothing and kernelFailure() tells why.
+    PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
+                   double tiltMax, bool spherical, bool wrapPan);
+    ~PanoramaRender();
+    PanoramaRender(const PanoramaRender&) = delete;
+    PanoramaRender& operator=(const PanoramaRender&) = delete;
+
+    bool kernelReady() const { return entry != nullptr; }
+    const std::string& kernelFailure() const { return failure; }
+    // Full path of the module file written for this renderer (empty when none was written).
+    const std::string& kernelPath() const;
+
+    // Makes image (one-block, 4 bytes per pixel) the destination and re-applies the view.
+    void attachView(timage* image);
+    // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
+    // A non-finite angle is refused: the view keeps its values.
+    void setView(double pan, double tilt, double fov);
+    // Renders the current view into the destination.
+    void renderPass();
+    // One kernel call; renderPass passes 8, 0, viewHeight.
+    int32_t render(int32_t step, int32_t firstRow, int32_t endRow);
+    // Decides whether the next frame samples bilinearly; true when that changed.
+    bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);
+
+    // View geometry, public for tests.
+    void limitView(double& pan, double& tilt, double& fov) const;
+    void screenToPano(int32_t x, int32_t y, double pan, double tilt, double fov, int32_t& column,
+                      int32_t& row) const;
+
+    std::atomic<int32_t> interpolationMode{4};
+    int32_t displayMode = 0;
+    const timage* panorama;
+    timage* view = nullptr;
+    uint32_t* viewPixels = nullptr;
+    const uint32_t* panoPixels = nullptr;
+    double panMin, panMax, tiltMin, tiltMax;  // radians
+    bool spherical;
+    bool wrapPan;
+    bool interpolate = true;
+    double panRange, tiltRange;
+    double fovMin = 0.08726646259971647;
+    double fovMax = 2.8797932657906435;
+    std::atomic<double> pan{0.0};
+    std::atomic<double> tilt{0.0};
+    std::atomic<double> fov{1.3962634015954636};
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    double viewCentreX = 0.0;
+    double planeScale = 0.0;
+    double pixelsPerRadian = 0.0;
+    double horizonRow = 0.0;
+    int32_t kernelStatus = -1;
+    int32_t panoWidthFixed = 0, panoHeightFixed = 0;
+    int32_t panoWidth = 0, panoHeight = 0;
+    uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
+    int32_t frameTimes[3] = {-1, -1, -1};
+
+private:
+    std::unique_ptr<LoadedModule> kernelModule;
+    renderImageFn entry = nullptr;
+    std::string failure;
+    std::unique_ptr<coordEntry[]> coordTables[4];
+};

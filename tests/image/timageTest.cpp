@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "timage.h"
+#include "timageMem.h"
+
+TEST(timage, RowsAreContiguousInOneBlock)
+{
+    timage image(4, 3, 4);
+    EXPECT_EQ(image.getWidth(), 4);
+    EXPECT_EQ(image.getHeight(), 3);
+    for (int y = 1; y < 3; ++y)
+        EXPECT_EQ(image.getRow(y), image.getRow(0) + y * 4);
+}
+
+TEST(timage, ZeroSizeIsValid)
+{
+    timage empty(0, 0, 4);
+    EXPECT_EQ(empty.getWidth(), 0);
+    EXPECT_EQ(empty.getHeight(), 0);
+    timage noColumns(0, 5, 4);
+    EXPECT_EQ(noColumns.getRow(4), noColumns.getRow(0));
+}
+
+struct ChunkCase {
+    uint32_t width, height, maxBlockBytes;
+    bool chunked;
+    uint32_t rowsPerChunk, chunkCount;
+};
+
+class timageMemChunks : public testing::TestWithParam<ChunkCase> {};
+
+TEST_P(timageMemChunks, LayoutFollowsTheBlockLimit)
+{
+    const ChunkCase c = GetParam();
+    timageMem mem(c.width, c.height, 4, c.maxBlockBytes);
+    EXPECT_EQ(mem.isChunked(), c.chunked);
+    const uint32_t stride = c.width * 4;
+    if (!c.chunked) {
+        for (uint32_t y = 0; y < c.height; ++y)
+            EXPECT_EQ(mem.getRow(y), mem.getRow(0) + y * stride);
+        return;
+    }
+    EXPECT_EQ(mem.getRowsPerChunk(), c.rowsPerChunk);
+    EXPECT_EQ(mem.getChunkCount(), c.chunkCount);
+    for (uint32_t y = 0; y < c.height; ++y) {
+        const uint32_t first = y - y % c.rowsPerChunk;
+        EXPECT_EQ(mem.getRow(y), mem.getRow(first) + (y % c.rowsPerChunk) * stride);
+        mem.getRow(y)[stride - 1] = uint8_t(y);  // every row is writable to its end
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, timageMemChunks,
+    testing::Values(
+        // One pixel below the limit is one block; exactly at the limit is chunked.
+        ChunkCase{4, 4, 65, false, 0, 0},
+        ChunkCase{4, 4, 64, true, 4, 1},
+        // A height that is not a multiple of rowsPerChunk gets a full last chunk.
+        ChunkCase{4, 10, 48, true, 3, 4},
+        // A single row at or above the limit: one row per chunk.
+        ChunkCase{8, 3, 16, true, 1, 3}));
+
+// The pixel store asks for its memory with the non-throwing array new; this one can be told to
+// refuse the n-th request and counts the blocks that are still out.
+namespace {
+int allocationsBeforeFailure = -1;  // -1: never fail
+int liveBlocks = 0;
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (allocationsBeforeFailure == 0)
+        return nullptr;
+    if (allocationsBeforeFailure > 0)
+        --allocationsBeforeFailure;
+    ++liveBlocks;
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete[](void* p) noexcept
+{
+    if (p) {
+        --liveBlocks;
+        std::free(p);
+    }
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete[](p);
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* p = operator new[](size, std::nothrow))
+        return p;
+    throw std::bad_alloc();
+}
+
+TEST(timageMem, FailedChunkLeavesNothingAndThrows)
+{
+    // The chunk array, the first, a middle and the last chunk, the row table.
+    for (int failAt : {0, 1, 3, 4, 5}) {
+        liveBlocks = 0;
+        allocationsBeforeFailure = failAt;
+        EXPECT_THROW(timageMem(4, 10, 4, 48), std::bad_alloc) << failAt;
+        allocationsBeforeFailure = -1;
+        EXPECT_EQ(liveBlocks, 0) << failAt;
+    }
+}
+
+TEST(timageMem, FailedBlockThrows)
+{
+    liveBlocks = 0;
+    allocationsBeforeFailure = 0;
+    EXPECT_THROW(timage(4, 3, 4), std::bad_alloc);
+    allocationsBeforeFailure = -1;
+    EXPECT_EQ(liveBlocks, 0);
+}
