@@ -1,0 +1,28 @@
+#include "SystemServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <vector>
+
+extern char** environ;
+
+std::string ownExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    return n > 0 && size_t(n) < sizeof buffer ? std::string(buffer, size_t(n)) : std::string();
+}
+
+bool openWebAddress(const std::string& address)
+{
+    // The opener is not waited for; ignoring SIGCHLD lets the kernel reap it.
+    std::signal(SIGCHLD, SIG_IGN);
+    std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()),
+                               nullptr};
+    pid_t pid;
+    return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0;
+}
