@@ -1,0 +1,260 @@
+// The panel's input: the message map, the mouse, wheel and key handlers, and the two commands.
+// Handlers run on the main thread and only record what the user did; the render thread turns
+// it into motion.
+
+#include "Application.h"
+#include "Clock.h"
+#include "Form.h"
+#include "PanoramaRender.h"
+#include "RunMode.h"
+#include "TPanoPanel.h"
+
+namespace {
+constexpr auto relaxed = std::memory_order_relaxed;
+
+enum class KeyCommand { closeMainWindow, zoom, pan, tilt, toggleInterpolation, showFrame, playPause };
+
+// zoom: the factor on the field of view; pan and tilt: the direction of a step of 2.5 percent of
+// the field of view (tilt grows downwards).
+struct KeyBinding {
+    uint16_t key;
+    KeyCommand command;
+    double argument;
+};
+
+constexpr double ZOOM_IN = 0.9615384615384615;  // 1 / 1.04
+constexpr double ZOOM_OUT = 1.04;
+constexpr double KEY_STEP = 0.025;
+
+constexpr KeyBinding keyMap[] = {
+    {vk::ESCAPE, KeyCommand::closeMainWindow, 0},
+    {vk::BACK, KeyCommand::closeMainWindow, 0},
+    {vk::ADD, KeyCommand::zoom, ZOOM_IN},
+    {vk::SHIFT, KeyCommand::zoom, ZOOM_IN},
+    {vk::SUBTRACT, KeyCommand::zoom, ZOOM_OUT},
+    {vk::CONTROL, KeyCommand::zoom, ZOOM_OUT},
+    {vk::LEFT, KeyCommand::pan, -1},
+    {vk::NUMPAD4, KeyCommand::pan, -1},
+    {'A', KeyCommand::pan, -1},
+    {vk::RIGHT, KeyCommand::pan, +1},
+    {vk::NUMPAD6, KeyCommand::pan, +1},
+    {'D', KeyCommand::pan, +1},
+    {vk::UP, KeyCommand::tilt, -1},
+    {vk::NUMPAD8, KeyCommand::tilt, -1},
+    {'W', KeyCommand::tilt, -1},
+    {vk::DOWN, KeyCommand::tilt, +1},
+    {vk::NUMPAD2, KeyCommand::tilt, +1},
+    {'S', KeyCommand::tilt, +1},
+    {'I', KeyCommand::toggleInterpolation, 0},
+    {'T', KeyCommand::showFrame, 0},
+    {vk::RETURN, KeyCommand::playPause, 0},
+    {vk::SPACE, KeyCommand::playPause, 0},
+};
+
+const KeyBinding* bindingOf(uint16_t key)
+{
+    for (const KeyBinding& binding : keyMap)
+        if (binding.key == key)
+            return &binding;
+    return nullptr;
+}
+
+// Navigation keys set a target view and act on every automatic repeat as well.
+bool isNavigation(const KeyBinding* binding)
+{
+    return binding && (binding->command == KeyCommand::zoom || binding->command == KeyCommand::pan ||
+                       binding->command == KeyCommand::tilt);
+}
+
+uint32_t shiftState(uint32_t keyFlags)
+{
+    uint32_t shift = 0;
+    if (keyFlags & MK_LBUTTON)
+        shift |= TPanoPanel::ssLeft;
+    if (keyFlags & MK_RBUTTON)
+        shift |= TPanoPanel::ssRight;
+    if (keyFlags & MK_MBUTTON)
+        shift |= TPanoPanel::ssMiddle;
+    if (keyFlags & MK_CONTROL)
+        shift |= TPanoPanel::ssCtrl;
+    if (keyFlags & MK_SHIFT)
+        shift |= TPanoPanel::ssShift;
+    return shift;
+}
+}  // namespace
+
+void TPanoPanel::Dispatch(Message& message)
+{
+    switch (message.msg) {
+    case msg::WM_MOUSEMOVE: WMMouseMove(message); break;
+    case msg::WM_LBUTTONDOWN: WMMouseDown(message); break;
+    case msg::WM_LBUTTONUP: WMMouseUp(message); break;
+    case msg::WM_MOUSEWHEEL: WMMouseWheel(message); break;
+    case msg::CN_KEYDOWN: WMKeyPress(message); break;
+    case msg::CN_KEYUP: WMKeyUp(message); break;
+    default: Control::Dispatch(message); break;
+    }
+}
+
+void TPanoPanel::closeMainWindow()
+{
+    if (Form* main = app().MainForm)
+        main->Close();
+}
+
+void TPanoPanel::WMMouseDown(Message& message)
+{
+    if (screenSaverMode) {
+        closeMainWindow();
+        return;
+    }
+    SetFocus();
+    app().showCursor(cursorIndex.load(relaxed));
+    message.result = 0;
+    const uint32_t flags = keyFlags(message);
+    if (!(flags & MK_LBUTTON))
+        return;
+    const int x = mouseX(message), y = mouseY(message);
+    pressX.store(x, relaxed);
+    pointerX.store(x, relaxed);
+    pressY.store(y, relaxed);
+    pointerY.store(y, relaxed);
+    velocityX.store(0.0, relaxed);
+    velocityY.store(0.0, relaxed);
+    playing.store(false, relaxed);
+    lastInputTime.store(nowMs(), relaxed);
+    dragging.store(true, std::memory_order_release);
+    if (OnMouseDown)
+        OnMouseDown(*this, mbLeft, shiftState(flags), x, y);
+    if (OnChange)
+        OnChange(*this);
+    Control::Dispatch(message);  // takes the mouse capture while the button is held
+}
+
+void TPanoPanel::WMMouseMove(Message& message)
+{
+    app().showCursor(cursorIndex.load(relaxed));
+    message.result = 0;
+    if (!(keyFlags(message) & MK_LBUTTON))
+        return;
+    // A left press ends the screen saver, so a button held there was pressed before it started:
+    // there is no press point to drag from.
+    if (screenSaverMode)
+        return;
+    const int x = mouseX(message), y = mouseY(message);
+    pointerX.store(x, relaxed);
+    pointerY.store(y, relaxed);
+    if (OnMouseMove)
+        OnMouseMove(*this, 0, x, y);
+    if (OnChange)
+        OnChange(*this);
+    Control::Dispatch(message);
+}
+
+void TPanoPanel::WMMouseUp(Message& message)
+{
+    ReleaseCapture();
+    message.result = 0;
+    if (dragging.load(relaxed))
+        lastInputTime.store(nowMs(), relaxed);
+    playing.store(false, relaxed);
+    dragging.store(false, relaxed);
+    // The velocity stays: the view coasts and brakes. The pointer stays hidden in a screen saver.
+    const int16_t rest = screenSaverMode ? crNone : NAVISIZE;
+    cursorIndex.store(rest, relaxed);
+    app().showCursor(rest);
+    if (OnChange)
+        OnChange(*this);
+    Control::Dispatch(message);  // releases the capture, fires OnMouseUp
+}
+
+void TPanoPanel::WMMouseWheel(Message& message)
+{
+    message.result = 0;
+    if (!renderer || dragging.load(relaxed))
+        return;
+    // One step per message, whatever the delta; toward the user zooms out.
+    const double fov = renderer->fov.load(relaxed);
+    const double zoomed = wheelDelta(message) < 0 ? fov * 1.06 : fov * 0.9433962264150942;
+    targetPan.store(renderer->pan.load(relaxed), relaxed);
+    targetTilt.store(renderer->tilt.load(relaxed), relaxed);
+    targetFov.store(zoomed, relaxed);
+    lastInputTime.store(nowMs(), relaxed);
+    targetActive.store(true, std::memory_order_release);
+}
+
+void TPanoPanel::WMKeyPress(Message& message)
+{
+    message.result = 0;
+    if (screenSaverMode) {
+        closeMainWindow();
+        return;
+    }
+    const KeyBinding* binding = bindingOf(virtualKey(message));
+    if (!binding)
+        return;
+    if (binding->command == KeyCommand::closeMainWindow) {
+        closeMainWindow();
+        return;
+    }
+    if (dragging.load(relaxed))
+        return;
+    if (isNavigation(binding)) {
+        if (!renderer)
+            return;
+        double pan = renderer->pan.load(relaxed);
+        double tilt = renderer->tilt.load(relaxed);
+        double fov = renderer->fov.load(relaxed);
+        const double step = KEY_STEP * fov;
+        if (binding->command == KeyCommand::zoom)
+            fov *= binding->argument;
+        else if (binding->command == KeyCommand::pan)
+            pan += binding->argument * step;
+        else
+            tilt += binding->argument * step;
+        lastInputTime.store(nowMs(), relaxed);
+        playing.store(false, relaxed);
+        targetPan.store(pan, relaxed);
+        targetTilt.store(tilt, relaxed);
+        targetFov.store(fov, relaxed);
+        targetActive.store(true, std::memory_order_release);
+        return;
+    }
+    if (keyData(message) & KEY_REPEAT_BIT)
+        return;
+    switch (binding->command) {
+    case KeyCommand::toggleInterpolation: toggleInterpolation(); break;
+    case KeyCommand::showFrame: presentRequest.store(true, relaxed); break;
+    case KeyCommand::playPause:
+        play_pause();
+        presentRequest.store(true, relaxed);
+        break;
+    default: break;
+    }
+}
+
+void TPanoPanel::WMKeyUp(Message& message)
+{
+    message.result = 0;
+    if (screenSaverMode) {
+        closeMainWindow();
+        return;
+    }
+    if (!dragging.load(relaxed) && isNavigation(bindingOf(virtualKey(message))))
+        targetActive.store(false, relaxed);
+}
+
+void TPanoPanel::play_pause()
+{
+    playing.store(!playing.load(relaxed), relaxed);
+    lastInputTime.store(nowMs(), relaxed);
+}
+
+void TPanoPanel::toggleInterpolation()
+{
+    if (renderer) {
+        const int32_t mode = renderer->interpolationMode.load(relaxed);
+        renderer->interpolationMode.store(mode >= 4 ? 0 : mode + 1, relaxed);
+    }
+    renderRequest.store(true, relaxed);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The composition of one panel picture, shared by the panel's painting and by the tools that
+// produce the same picture without a window.
+
+#include <string_view>
+
+#include "Surface.h"
+
+class Font;
+class timage;
+class timage2DC;
+
+// Composes a panel picture in target (the client area, target's size): the frame pixel for
+// pixel through tile at (destLeft, destTop), black bands around it where the frame does not
+// cover the client, and the title at the top-left corner in textColor with a one-pixel outline
+// in outlineColor (nothing for an empty title). Without a frame (no panorama) the whole client
+// is black. Thread: the caller's; frame may be written meanwhile (a torn frame is accepted).
+void composePanel(Surface& target, const timage* frame, int destLeft, int destTop,
+                  timage2DC& tile, std::string_view title, const Font& font, COLORREF textColor,
+                  COLORREF outlineColor);

@@ -1,0 +1,284 @@
+#include "PanoThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+#include "Clock.h"
+#include "PanoramaRender.h"
+#include "TPanoPanel.h"
+
+namespace {
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr uint32_t PASS_MS = 10;
+constexpr uint32_t TARGET_LIFETIME_MS = 700;
+constexpr uint32_t MAX_INERTIA_STEP_MS = 1000;
+constexpr uint32_t DEFAULT_FRAME_MS = 5;
+constexpr double DEAD_ZONE = 2.0;
+constexpr double REST_SPEED = 0.5;
+constexpr double TWO_PI = 6.283185307179586;
+
+// Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
+// coasting pass stored it after this pass began) counts as no time at all.
+uint32_t elapsedMs(uint32_t now, uint32_t since)
+{
+    const uint32_t difference = now - since;
+    return difference > uint32_t(INT32_MAX) ? 0 : difference;
+}
+
+// Truncation toward zero that saturates (and takes NaN as 0) instead of being undefined.
+int32_t truncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+bool oppositeSigns(double a, double b)
+{
+    return (a < 0 && b > 0) || (a > 0 && b < 0);
+}
+
+// One step of the velocity toward target with time constant inertia / 2 seconds over t ms. The
+// step reaches the target at most: a longer explicit step (frame times above 500 x inertia ms,
+// as after a stall) would overshoot, and repeated overshoots would swing ever wider.
+double approach(double velocity, double target, double inertia, double t)
+{
+    const double change = (target - velocity) / (inertia * 0.5) * t * 0.001;
+    return std::abs(change) > std::abs(target - velocity) ? target : velocity + change;
+}
+}  // namespace
+
+TPanoThread::TPanoThread(TPanoPanel& panel) : panel(panel), renderer(panel.renderer.get()) {}
+
+TPanoThread::~TPanoThread()
+{
+    terminate();
+    if (thread.joinable())
+        thread.join();
+}
+
+void TPanoThread::start()
+{
+    if (thread.joinable())
+        return;
+    loopRunning.store(true, std::memory_order_release);
+    thread = std::thread([this] { Execute(); });
+}
+
+void TPanoThread::terminate()
+{
+    terminateRequested.store(true, std::memory_order_release);
+}
+
+void TPanoThread::waitUntilParked()
+{
+    // A signal left over from an earlier pause may have been given before the loop last ran a
+    // pass; only one given after the request proves that the loop has seen it.
+    interruptEvent.reset();
+    while (!interruptEvent.waitFor(PASS_MS))
+        if (!running())
+            return;
+}
+
+bool TPanoThread::parkWhilePaused()
+{
+    if (terminateRequested.load(std::memory_order_acquire))
+        return false;
+    while (panel.pauseRequest.load(std::memory_order_acquire)) {
+        interruptEvent.set();
+        std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS));
+        if (terminateRequested.load(std::memory_order_acquire))
+            return false;
+    }
+    interruptEvent.reset();
+    return true;
+}
+
+void TPanoThread::Execute()
+{
+    while (parkWhilePaused()) {
+        const uint32_t start = nowMs();
+        try {
+            pass(start);
+        } catch (...) {
+            break;  // the panel keeps its last frame
+        }
+        const uint32_t elapsed = nowMs() - start;
+        if (elapsed <= PASS_MS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
+    }
+    loopRunning.store(false, std::memory_order_release);
+}
+
+void TPanoThread::measureFrameTime(uint32_t start)
+{
+    uint32_t interval = 0;  // the first pass has no previous one
+    if (!firstPass) {
+        interval = start - previousStart;
+        if (interval == 0)
+            interval = DEFAULT_FRAME_MS;
+    }
+    firstPass = false;
+    previousStart = start;
+    intervals[ringPosition] = interval;
+    ringPosition = (ringPosition + 1) % intervals.size();
+
+    uint64_t sum = 0;
+    uint32_t count = 0;
+    for (const uint32_t entry : intervals)
+        if (entry != 0) {
+            sum += entry;
+            ++count;
+        }
+    frameTimeMs = count != 0 ? uint32_t(sum / count) : 0;
+    if (frameTimeMs == 0)
+        frameTimeMs = DEFAULT_FRAME_MS;
+}
+
+void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
+{
+    TPanoPanel& p = panel;
+    const double oldX = p.velocityX.load(relaxed), oldY = p.velocityY.load(relaxed);
+    if (!dragging && oldX == 0 && oldY == 0)
+        return;
+    if (dragging) {
+        dx = double(p.pointerX.load(relaxed)) - p.pressX.load(relaxed);
+        dy = double(p.pointerY.load(relaxed)) - p.pressY.load(relaxed);
+    } else {
+        p.lastInputTime.store(nowMs(), relaxed);  // coasting holds the automatic rotation
+    }
+    const double half = renderer->viewWidth / 2;
+    const double speed = p.dragSpeed.load(relaxed);
+    dx = std::clamp(dx, -half, half) * speed;
+    dy = std::clamp(dy, -half, half) * speed;
+    if (std::abs(dx) <= DEAD_ZONE)
+        dx = 0;
+    if (std::abs(dy) <= DEAD_ZONE)
+        dy = 0;
+    p.setPanoCursor(truncToInt(dx), truncToInt(dy), dragging);
+
+    const double inertia = p.dragInertia.load(relaxed);
+    if (inertia > 0) {
+        // Without an offset the velocity brakes toward its own opposite: twice the rate.
+        const bool braking = dx == 0 && dy == 0;
+        if (braking) {
+            dx = -oldX;
+            dy = -oldY;
+        }
+        const double t = std::min(frameTimeMs, MAX_INERTIA_STEP_MS);
+        dx = approach(oldX, dx, inertia, t);
+        dy = approach(oldY, dy, inertia, t);
+        if (braking) {  // stop instead of reversing
+            if (oppositeSigns(dx, oldX))
+                dx = 0;
+            if (oppositeSigns(dy, oldY))
+                dy = 0;
+        }
+    }
+    if (std::abs(dx) < REST_SPEED && std::abs(dy) < REST_SPEED)
+        dx = dy = 0;
+    if (dragging || oldX != 0)
+        p.velocityX.store(!dragging && oppositeSigns(dx, oldX) ? 0.0 : dx, relaxed);
+    if (dragging || oldY != 0)
+        p.velocityY.store(!dragging && oppositeSigns(dy, oldY) ? 0.0 : dy, relaxed);
+}
+
+void TPanoThread::render()
+{
+    renderer->renderPass();
+    panel.presentRequest.store(true, relaxed);
+}
+
+void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
+{
+    TPanoPanel& p = panel;
+    const double s = frameTimeMs * 0.001;
+    const double panSpeed = p.autoPanSpeed.load(relaxed);
+    const double tiltSpeed = p.autoTiltSpeed.load(relaxed);
+    double zoom = p.autoZoomFactor.load(relaxed);
+    if (zoom == 0) {
+        zoom = 1.0;
+        p.autoZoomFactor.store(zoom, relaxed);
+    }
+    pan += s * panSpeed;
+    tilt += s * tiltSpeed;
+    fov = ((zoom - 1) * s + 1) * fov;
+    if (pan < 0)
+        pan += TWO_PI;
+    else if (pan >= TWO_PI)
+        pan -= TWO_PI;
+    renderer->setView(pan, tilt, fov);
+
+    // Bounce where the limits held the view back.
+    const double heldPan = renderer->pan.load(relaxed);
+    const double heldTilt = renderer->tilt.load(relaxed);
+    const double heldFov = renderer->fov.load(relaxed);
+    if ((panSpeed < 0 && pan < heldPan) || (panSpeed > 0 && pan > heldPan))
+        p.autoPanSpeed.store(-panSpeed, relaxed);
+    if ((tiltSpeed < 0 && tilt < heldTilt) || (tiltSpeed > 0 && tilt > heldTilt))
+        p.autoTiltSpeed.store(-tiltSpeed, relaxed);
+    if ((zoom < 1 && fov < heldFov) || (zoom > 1 && fov > heldFov))
+        p.autoZoomFactor.store(1.0 / zoom, relaxed);
+
+    render();
+    p.setPanoCursor(0, 0, false);
+}
+
+void TPanoThread::pass(uint32_t start)
+{
+    TPanoPanel& p = panel;
+    if (renderer) {
+        measureFrameTime(start);
+        const bool dragging = p.dragging.load(std::memory_order_acquire);
+
+        // A drag drops a pending target; without key or wheel input it expires.
+        bool target = p.targetActive.load(std::memory_order_acquire);
+        if (target && (dragging || elapsedMs(start, p.lastInputTime.load(relaxed)) >= TARGET_LIFETIME_MS)) {
+            p.targetActive.store(false, relaxed);
+            target = false;
+        }
+
+        const double pan = renderer->pan.load(relaxed);
+        const double tilt = renderer->tilt.load(relaxed);
+        const double fov = renderer->fov.load(relaxed);
+        double dx = 0, dy = 0;
+        dragStep(dragging, dx, dy);
+
+        const bool moving = dx != 0 || dy != 0;
+        const bool idle = !dragging && !moving && !target;
+        const uint32_t lastInput = p.lastInputTime.load(relaxed);
+        const bool idleLongEnough = lastInput == TPanoPanel::NEVER ||
+                                    elapsedMs(start, lastInput) >= p.idleDelay.load(relaxed);
+        const bool autoRun = (idle && p.autoRotate.load(relaxed) && idleLongEnough) ||
+                             (p.playing.load(relaxed) && !dragging);
+        if (autoRun)
+            p.playing.store(true, relaxed);
+
+        const bool interacting = (dragging && moving) || target;
+        const bool changed =
+            renderer->updateInterpolation(int32_t(std::min<uint32_t>(frameTimeMs, INT32_MAX)),
+                                          interacting, autoRun);
+
+        if (dragging || (moving && !target && !p.playing.load(relaxed))) {
+            // Half the view's width of drag step turns the view by one field of view a second.
+            const double half = std::max(renderer->viewWidth / 2, 1);
+            renderer->setView(pan + dx / half * fov * frameTimeMs * 0.001,
+                              tilt + dy / half * fov * frameTimeMs * 0.001, fov);
+            render();
+        } else if (target) {
+            renderer->setView(p.targetPan.load(relaxed), p.targetTilt.load(relaxed),
+                              p.targetFov.load(relaxed));
+            render();
+            p.setPanoCursor(0, 0, false);
+        } else if (autoRun) {
+            autoRotationStep(pan, tilt, fov);
+        } else if (changed || p.renderRequest.load(relaxed)) {
+            p.renderRequest.store(false, relaxed);
+            render();
+        }
+    }
+    if (p.presentRequest.exchange(false, relaxed))
+        p.Invalidate();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The panel's render thread. Each pass measures the frame time, turns the recorded drag into a
+// smoothed velocity, applies a pending key or wheel target or the automatic rotation, lets the
+// renderer choose its sampling, renders when anything changed and asks for a repaint. Passes
+// are paced to at least 10 ms.
+//
+// The loop parks at the top of each pass while the panel's pauseRequest is set, signalling
+// interruptEvent every 10 ms, so that the main thread can replace the buffers.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "AutoResetEvent.h"
+
+class PanoramaRender;
+class TPanoPanel;
+
+class TPanoThread {
+public:
+    // Made suspended for the panel's current renderer (which may be null); start() runs it.
+    explicit TPanoThread(TPanoPanel& panel);
+    // Requests termination and waits until the loop has ended.
+    ~TPanoThread();
+    TPanoThread(const TPanoThread&) = delete;
+    TPanoThread& operator=(const TPanoThread&) = delete;
+
+    // Main thread: starts the loop (once).
+    void start();
+    // Any thread: the loop ends at its next check, at the latest before its next pass.
+    void terminate();
+    // Whether the loop was started and has not ended (by termination or an error in a pass).
+    bool running() const { return loopRunning.load(std::memory_order_acquire); }
+    // Main thread, after setting the panel's pauseRequest: returns once the loop has parked
+    // (consuming its signal) or is not running.
+    void waitUntilParked();
+
+    // One pass with the given start time (nowMs): everything but the parking and the pacing.
+    // Runs on the render thread, or in tests on a thread that stands in for it.
+    void pass(uint32_t start);
+    // The smoothed frame time of the last pass in ms (thread of pass).
+    uint32_t frameTime() const { return frameTimeMs; }
+
+    // Auto-reset, initially not signalled.
+    AutoResetEvent interruptEvent{"InterruptEvent"};
+
+private:
+    void Execute();
+    // Waits while the panel's pauseRequest is set; false when termination was requested.
+    bool parkWhilePaused();
+    void measureFrameTime(uint32_t start);
+    // The drag step (pointer pixels) of this pass from the recorded pointer and velocity.
+    void dragStep(bool dragging, double& dx, double& dy);
+    void autoRotationStep(double pan, double tilt, double fov);
+    void render();
+
+    TPanoPanel& panel;
+    PanoramaRender* const renderer;
+    std::thread thread;
+    std::atomic<bool> terminateRequested{false};
+    std::atomic<bool> loopRunning{false};
+
+    // Loop state kept across passes (thread of pass only).
+    bool firstPass = true;
+    uint32_t previousStart = 0;
+    std::array<uint32_t, 4> intervals{};
+    size_t ringPosition = 0;
+    uint32_t frameTimeMs = 5;
+};

@@ -1,0 +1,178 @@
+// The viewer panel's state: construction, init, stop, destruction, the back buffer, the sizing
+// rule and the direction cursor.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Exception.h"
+#include "PanoThread.h"
+#include "PanoramaRender.h"
+#include "RunMode.h"
+#include "TPanoPanel.h"
+#include "orbiviewParams.h"
+#include "timage.h"
+#include "timage2DC.h"
+
+std::atomic<bool> screenSaverMode{false};
+
+namespace {
+constexpr double DEGREE = 3.141592653589793 * (1.0 / 180.0);
+
+// A value from the record, or the fallback when the file holds no number there.
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+}  // namespace
+
+TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params)
+    : titleFont(std::make_unique<Font>(titleFontDescription())),
+      sourceImage(sourceImage),
+      params(params),
+      tileImage(std::make_unique<timage2DC>())
+{
+    SetBounds(Left, Top, 256, 256);
+    SetCursor(NAVISIZE);
+}
+
+TPanoPanel::~TPanoPanel()
+{
+    if (renderThread) {
+        stop();
+        renderThread.reset();  // joins
+    }
+    tileImage.reset();
+    renderer.reset();
+    outputImage.reset();
+    backBuffer.reset();
+    titleFont.reset();
+}
+
+LOGFONT TPanoPanel::titleFontDescription()
+{
+    LOGFONT font;
+    font.lfHeight = -12;
+    font.lfWeight = 700;
+    font.lfCharSet = 1;       // default character set
+    font.lfOutPrecision = 5;  // device
+    std::strcpy(font.lfFaceName, "Tahoma");
+    return font;
+}
+
+int32_t TPanoPanel::displayMode() const
+{
+    if (renderer)
+        return renderer->displayMode;
+    return params ? params->displayMode : 0;
+}
+
+void TPanoPanel::init()
+{
+    if (params) {
+        textColor = swapRedBlue(uint32_t(params->textColor));
+        outlineColor = swapRedBlue(uint32_t(params->outlineColor));
+        title = std::string(titleText(*params));
+    }
+    if (!outputImage) {
+        int32_t width = ClientWidth(), height = ClientHeight();
+        getDestSize(width, height, destLeft, destTop, params ? params->displayMode : 0);
+        outputImage = std::make_unique<timage>(width, height, 4);
+    }
+    // Only one renderer may exist at a time, and the old thread drives the old one.
+    renderThread.reset();
+    renderer.reset();
+
+    if (sourceImage && sourceImage->getWidth() > 0 && sourceImage->getHeight() > 0) {
+        std::unique_ptr<PanoramaRender> made;
+        if (params)
+            made = std::make_unique<PanoramaRender>(sourceImage, params->panMin, params->panMax,
+                                                    params->tiltMin, params->tiltMax,
+                                                    params->spherical != 0, params->wrapPan != 0);
+        else
+            made = std::make_unique<PanoramaRender>(sourceImage, 0.0, 360.0, -90.0, 90.0, true, true);
+        if (!made->kernelReady())
+            throw Exception(made->kernelFailure());
+        made->attachView(outputImage.get());
+        if (params) {
+            const _orbiviewParams& p = *params;
+            made->interpolationMode = p.interpolationMode;
+            made->fovMin = finiteOr(p.fovMin * DEGREE, made->fovMin);
+            made->fovMax = finiteOr(p.fovMax * DEGREE, made->fovMax);
+            made->setView(p.startPan * DEGREE, p.startTilt * DEGREE, p.startFov * DEGREE);
+            dragInertia = finiteOr(p.dragInertia, dragInertia);
+            dragSpeed = finiteOr(p.dragSpeed, dragSpeed);
+            autoRotate = p.autoRotate != 0;
+            autoPanSpeed = finiteOr(p.autoPanSpeed * DEGREE, autoPanSpeed);
+            autoTiltSpeed = finiteOr(p.autoTiltSpeed * DEGREE, autoTiltSpeed);
+            autoZoomFactor = finiteOr(p.autoZoomFactor, autoZoomFactor);
+            idleDelay = finiteOr(p.idleDelay * 1000.0, idleDelay);
+            made->displayMode = p.displayMode;
+        }
+        renderer = std::move(made);
+    }
+    renderRequest = true;
+    if (!designMode) {
+        renderThread = std::make_unique<TPanoThread>(*this);
+        renderThread->start();
+    }
+}
+
+void TPanoPanel::stop()
+{
+    if (!renderThread)
+        return;
+    // Parked at the top of its loop, the thread touches no shared data until it ends.
+    pauseRequest.store(true, std::memory_order_release);
+    renderThread->terminate();
+}
+
+void TPanoPanel::createBuffer(int32_t width, int32_t height)
+{
+    backBuffer.reset();
+    backBuffer = std::make_unique<Surface>(std::max(width, 0), std::max(height, 0));
+    backBuffer->fillRect({0, 0, width, height}, 0);
+    bufferWidth = width;
+    bufferHeight = height;
+}
+
+void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,
+                             int32_t mode)
+{
+    const int32_t clientWidth = width, clientHeight = height;
+    left = top = 0;
+    if (mode == 1) {
+        width = int32_t(clientWidth * 0.75);
+        height = int32_t(clientHeight * 0.75);
+        left = (clientWidth - width) / 2;
+        top = (clientHeight - height) / 2;
+    } else if (mode == 2) {
+        height = std::min(clientHeight, int32_t(clientWidth * 0.5625));
+        top = (clientHeight - height) / 2;
+    }
+}
+
+void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)
+{
+    if (screenSaverMode) {
+        cursorIndex = crNone;
+        return;
+    }
+    int16_t index = NAVISIZE;
+    if (dragging && (dx != 0 || dy != 0)) {
+        // Straight cursors within atan(1/4) of an axis, diagonal ones between. 64 bits, so that
+        // four times an offset cannot overflow.
+        const int64_t x = dx, y = dy, a = std::abs(y);
+        if (x > 4 * a)
+            index = CRRIGHT;
+        else if (-x > 4 * a)
+            index = CRLEFT;
+        else if (y >= 0)
+            index = 4 * x > y ? CRRIGHTDOWN : -4 * x > y ? CRLEFTDOWN : CRDOWN;
+        else
+            index = 4 * x > a ? CRRIGHTUP : -4 * x > a ? CRLEFTUP : CRUP;
+    }
+    cursorIndex = index;
+    SetCursor(index);
+}
