@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "renderImageParams.h"
@@ -17,10 +18,15 @@ class LoadedModule;
 
 class PanoramaRender {
 public:
-    // Angles in degrees. Loads the kernel module; when that fails the view state is still set
-    // up, render() does nothing and kernelFailure() tells why.
+    // Angles in degrees; panorama at least 1 x 1, one block, outliving the renderer. Loads the
+    // kernel module embedded in the program; when that fails the view state is still set up,
+    // render() does nothing and kernelFailure() tells why.
     PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
                    double tiltMax, bool spherical, bool wrapPan);
+    // The same with the kernel module's bytes given (tests hand in stand-ins).
+    PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
+                   double tiltMax, bool spherical, bool wrapPan,
+                   std::span<const uint8_t> kernelModuleBytes);
     ~PanoramaRender();
     PanoramaRender(const PanoramaRender&) = delete;
     PanoramaRender& operator=(const PanoramaRender&) = delete;
@@ -30,20 +36,29 @@ public:
     // Full path of the module file written for this renderer (empty when none was written).
     const std::string& kernelPath() const;
 
-    // Makes image (one-block, 4 bytes per pixel) the destination and re-applies the view.
+    // Makes image (one-block, 4 bytes per pixel) the destination, makes the coordinate tables
+    // for its width and re-applies the view. Throws std::bad_alloc when the tables cannot be had
+    // (the old ones are gone then).
     void attachView(timage* image);
     // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
-    // A non-finite angle is refused: the view keeps its values.
+    // A non-finite angle is refused: the view keeps its values. Without a destination of at
+    // least 2 x 1 pixels only the normalisation and the clamps apply.
     void setView(double pan, double tilt, double fov);
-    // Renders the current view into the destination.
+    // Renders the current view into the destination, re-applying the limits first; errors of
+    // the kernel call are swallowed.
     void renderPass();
-    // One kernel call; renderPass passes 8, 0, viewHeight.
+    // One kernel call over grid rows firstRow .. endRow (endRow at most viewHeight); renderPass
+    // passes 8, 0, viewHeight. Returns the kernel's result (0); does nothing and returns 0 when
+    // the kernel is not ready or the destination is narrower than 2 pixels or has no rows.
     int32_t render(int32_t step, int32_t firstRow, int32_t endRow);
-    // Decides whether the next frame samples bilinearly; true when that changed.
+    // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
+    // interpolate changed. frameMs is the last frame interval (ignored when not above 0).
     bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);
 
     // View geometry, public for tests.
     void limitView(double& pan, double& tilt, double& fov) const;
+    // The panorama pixel that view pixel (x, y) shows for the given view. Coordinates beyond
+    // the int32 range saturate; an undefined one (NaN) gives 0.
     void screenToPano(int32_t x, int32_t y, double pan, double tilt, double fov, int32_t& column,
                       int32_t& row) const;
 
@@ -76,6 +91,14 @@ public:
     int32_t frameTimes[3] = {-1, -1, -1};
 
 private:
+    void loadKernel(std::span<const uint8_t> bytes);
+    // A destination the geometry and the kernel can work with: at least 2 x 1 pixels.
+    bool hasUsableView() const { return viewWidth >= 2 && viewHeight >= 1; }
+    // tan(fov / 2) x pixelsPerRadian / (viewWidth div 2); 0 without a usable view.
+    double planeScaleFor(double fieldOfView) const;
+    int32_t rowAt(int32_t x, int32_t y, double pan, double tilt, double fov) const;
+    bool adaptiveInterpolation(int32_t frameMs, bool moving);
+
     std::unique_ptr<LoadedModule> kernelModule;
     renderImageFn entry = nullptr;
     std::string failure;

@@ -1,0 +1,120 @@
+#include "ModuleLoader.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string systemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+// $TMPDIR when set and not empty, else /tmp; without a trailing slash.
+std::string temporaryFolder()
+{
+    const char* fromEnvironment = std::getenv("TMPDIR");
+    std::string folder = fromEnvironment && *fromEnvironment ? fromEnvironment : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// Writes all of bytes to fd, resuming after partial writes and interruptions.
+bool writeAll(int fd, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes = bytes.subspan(size_t(written));
+    }
+    return true;
+}
+
+// Creates path exclusively and fills it with bytes; on failure nothing is left at path.
+bool writeModuleFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) {
+        error = systemError("cannot create " + path);
+        return false;
+    }
+    bool written = writeAll(fd, bytes);
+    int reason = errno;
+    // A failing close can be the first report of a write that did not reach the disk.
+    if (::close(fd) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
+        errno = reason;
+        error = systemError("cannot write " + path);
+        ::unlink(path.c_str());
+    }
+    return written;
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
+                                                 const std::string& fileName, std::string& error)
+{
+    if (bytes.empty()) {
+        error = "the module is missing from the program";
+        return nullptr;
+    }
+
+    const std::string parent = temporaryFolder();
+    std::string directory = (parent == "/" ? std::string() : parent) + "/orbiview-XXXXXX";
+    if (!::mkdtemp(directory.data())) {  // mode 0700
+        error = systemError("cannot create a private folder in " + parent);
+        return nullptr;
+    }
+
+    std::string filePath = directory + "/" + fileName;
+    if (!writeModuleFile(filePath, bytes, error)) {
+        ::rmdir(directory.c_str());
+        return nullptr;
+    }
+
+    void* handle = ::dlopen(filePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = ::dlerror();
+        error = std::string("cannot load the module: ") + (reason ? reason : "unknown error");
+        ::unlink(filePath.c_str());
+        ::rmdir(directory.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<LoadedModule>(
+        new LoadedModule(handle, std::move(directory), std::move(filePath)));
+}
+
+LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath)
+    : handle(handle), directory(std::move(directory)), filePath(std::move(filePath))
+{
+}
+
+LoadedModule::~LoadedModule()
+{
+    ::dlclose(handle);
+    ::unlink(filePath.c_str());
+    ::rmdir(directory.c_str());
+}
+
+void* LoadedModule::symbol(const char* name) const
+{
+    return ::dlsym(handle, name);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The bytes of the projection kernel module (pano_math.so), embedded in the program at build time.
+
+#include <cstdint>
+#include <span>
+
+std::span<const uint8_t> panoMathModuleBytes();

@@ -1,0 +1,181 @@
+// The renderer's life cycle, its kernel module, the frame call and the interpolation policies.
+// The view geometry is in ViewGeometry.cpp.
+
+#include "PanoramaRender.h"
+
+#include <cmath>
+
+#include "Angles.h"
+#include "ModuleLoader.h"
+#include "PanoMathModule.h"
+#include "timage.h"
+
+PanoramaRender::PanoramaRender(const timage* panorama, double panMin, double panMax,
+                               double tiltMin, double tiltMax, bool spherical, bool wrapPan)
+    : PanoramaRender(panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan,
+                     panoMathModuleBytes())
+{
+}
+
+PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
+                               double panMaxDegrees, double tiltMinDegrees,
+                               double tiltMaxDegrees, bool spherical, bool wrapPan,
+                               std::span<const uint8_t> kernelModuleBytes)
+    : panorama(panorama),
+      panoPixels(panorama->getRow(0)),
+      panMin(degreesToRadians(panMinDegrees)),
+      panMax(degreesToRadians(panMaxDegrees)),
+      tiltMin(degreesToRadians(tiltMinDegrees)),
+      tiltMax(degreesToRadians(tiltMaxDegrees)),
+      spherical(spherical),
+      wrapPan(wrapPan),
+      panRange(panMax - panMin),
+      tiltRange(tiltMax - tiltMin),
+      panoWidthFixed(panorama->getWidth() * 256),
+      panoHeightFixed(panorama->getHeight() * 256),
+      panoWidth(panorama->getWidth()),
+      panoHeight(panorama->getHeight())
+{
+    // One scale for both directions; the edges' heights place the horizon row.
+    pixelsPerRadian = panoWidth / panRange;
+    const double P = pixelsPerRadian;
+    const double topEdge = spherical ? P * tiltMin : P * std::tan(tiltMin);
+    const double bottomEdge = spherical ? P * tiltMax : P * std::tan(tiltMax);
+    const double rowScale = (bottomEdge - topEdge) / panoHeight;
+    horizonRow = -topEdge / rowScale;
+
+    loadKernel(kernelModuleBytes);
+}
+
+PanoramaRender::~PanoramaRender() = default;
+
+void PanoramaRender::loadKernel(std::span<const uint8_t> bytes)
+{
+    std::string reason;
+    kernelModule = LoadedModule::load(bytes, "pano_math.so", reason);
+    if (kernelModule) {
+        entry = reinterpret_cast<renderImageFn>(kernelModule->symbol("renderImage"));
+        if (!entry) {
+            reason = "the projection module has no entry renderImage";
+            kernelModule.reset();
+        }
+    }
+    if (!entry)
+        failure = "The renderer could not be made ready: " + reason;
+}
+
+const std::string& PanoramaRender::kernelPath() const
+{
+    static const std::string none;
+    return kernelModule ? kernelModule->path() : none;
+}
+
+void PanoramaRender::attachView(timage* image)
+{
+    view = image;
+    viewWidth = image->getWidth();
+    viewHeight = image->getHeight();
+    viewPixels = viewHeight > 0 ? image->getRow(0) : nullptr;
+    viewCentreX = viewWidth * 0.5;
+    planeScale = planeScaleFor(fov.load(std::memory_order_relaxed));
+
+    const size_t entries = size_t(viewWidth) + 8;
+    for (auto& table : coordTables) {
+        table.reset();
+        table = std::make_unique_for_overwrite<coordEntry[]>(entries);
+    }
+
+    setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
+            fov.load(std::memory_order_relaxed));
+}
+
+void PanoramaRender::renderPass()
+{
+    ++renderCount;
+    setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
+            fov.load(std::memory_order_relaxed));
+    try {
+        render(8, 0, viewHeight);
+    } catch (...) {
+        // The frame keeps what the kernel wrote before the error.
+    }
+}
+
+int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)
+{
+    if (!entry || !hasUsableView())
+        return 0;
+
+    _renderImageParams block{};
+    block.destHeight = viewHeight;
+    block.destWidth = viewWidth;
+    block.centerColumn = int32_t(viewCentreX);
+    block.planeScale = planeScale;
+    block.tilt = tilt.load(std::memory_order_relaxed);
+    block.pan = pan.load(std::memory_order_relaxed);
+    block.pixelsPerRadian = pixelsPerRadian;
+    block.coordTable0 = coordTables[0].get();
+    block.coordTable1 = coordTables[1].get();
+    block.coordTable2 = coordTables[2].get();
+    block.coordTable3 = coordTables[3].get();
+    block.spherical = spherical;
+    block.horizonRow = horizonRow;
+    block.interpolate = interpolate;
+    block.srcWidthFixed = panoWidthFixed;
+    block.srcHeightFixed = panoHeightFixed;
+    block.seamCheckWidth = view->getWidth();
+    block.destPixels = viewPixels;
+    block.srcPixels = panoPixels;
+    block.srcWidth = panoWidth;
+    block.srcHeight = panoHeight;
+
+    kernelStatus = -1;
+    return entry(step, firstRow, endRow, &kernelStatus, &block);
+}
+
+bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating)
+{
+    const bool before = interpolate;
+    switch (interpolationMode.load(std::memory_order_relaxed)) {
+    case 0:
+        interpolate = false;
+        break;
+    case 1:
+        interpolate = !interacting && !autoRotating;
+        break;
+    case 2:
+        interpolate = !interacting;
+        break;
+    case 3:
+        interpolate = true;
+        break;
+    case 4:
+        interpolate = adaptiveInterpolation(frameMs, interacting || autoRotating);
+        break;
+    default:
+        break;
+    }
+    return interpolate != before;
+}
+
+// Bilinear while still; while moving, nearest until three frame times are known, then by their
+// mean, with a band between 41 and 76 ms in which the choice stays as it was.
+bool PanoramaRender::adaptiveInterpolation(int32_t frameMs, bool moving)
+{
+    if (!moving)
+        return true;
+    if (frameMs > 0)
+        frameTimes[renderCount % 3] = frameMs;
+    int64_t sum = 0;
+    for (const int32_t time : frameTimes) {
+        if (time == -1)
+            return false;
+        sum += time;
+    }
+    const int64_t mean = sum / 3;
+    if (mean <= 40)
+        return true;
+    if (mean >= 77)
+        return false;
+    return interpolate;
+}

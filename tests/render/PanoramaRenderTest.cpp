@@ -1,0 +1,413 @@
+// The renderer: its kernel module (a private file that goes with it, and the failures that leave
+// a renderer that draws nothing), the record it hands the kernel, its frames, and the
+// interpolation policies.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Angles.h"
+#include "KernelFrame.h"
+#include "PanoMathModule.h"
+#include "PanoramaRender.h"
+#include "timage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double FOV_80 = 1.3962634015954636;
+
+std::vector<uint8_t> fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void fill(timage& image, uint32_t (*pixel)(int32_t x, int32_t y))
+{
+    for (int32_t y = 0; y < image.getHeight(); ++y)
+        for (int32_t x = 0; x < image.getWidth(); ++x)
+            image.getRow(y)[x] = pixel(x, y);
+}
+
+std::vector<uint32_t> pixelsOf(const timage& image)
+{
+    const uint32_t* first = image.getRow(0);
+    return {first, first + size_t(image.getWidth()) * image.getHeight()};
+}
+
+// Each test gets its own temporary folder as $TMPDIR, so that what the renderer leaves behind
+// can be seen; the folder must be empty again at the end.
+class WithPrivateTmpdir : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/orbiview-render-test-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        const char* old = std::getenv("TMPDIR");
+        oldTmpdir = old ? std::make_unique<std::string>(old) : nullptr;
+        setenv("TMPDIR", name, 1);
+    }
+    void TearDown() override
+    {
+        if (oldTmpdir)
+            setenv("TMPDIR", oldTmpdir->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        EXPECT_TRUE(fs::is_empty(folder)) << "left behind in " << folder;
+        fs::remove_all(folder);
+    }
+
+    fs::path folder;
+    std::unique_ptr<std::string> oldTmpdir;
+};
+
+}  // namespace
+
+using KernelModule = WithPrivateTmpdir;
+
+TEST_F(KernelModule, LivesInAPrivateFolderWhileTheRendererLives)
+{
+    timage panorama(64, 32, 4);
+    fs::path file, directory;
+    {
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true);
+        ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+        EXPECT_TRUE(renderer.kernelFailure().empty());
+        file = renderer.kernelPath();
+        directory = file.parent_path();
+        EXPECT_EQ(file.filename(), "pano_math.so");
+        EXPECT_EQ(directory.parent_path(), folder);
+        struct stat info {};
+        ASSERT_EQ(stat(directory.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(fs::file_size(file), panoMathModuleBytes().size());
+
+        // A second renderer gets a folder of its own.
+        PanoramaRender other(&panorama, 0, 360, -90, 90, true, true);
+        ASSERT_TRUE(other.kernelReady());
+        EXPECT_NE(fs::path(other.kernelPath()).parent_path(), directory);
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(directory));
+}
+
+// Whatever keeps the module from being made ready, the renderer keeps its view state, draws
+// nothing, tells why, and leaves no file behind.
+TEST_F(KernelModule, FailureLeavesARendererThatDrawsNothing)
+{
+    const std::vector<uint8_t> garbage(1000, 0x5a);
+    const std::vector<uint8_t> noEntry = fileBytes(NO_ENTRY_MODULE_PATH);
+    ASSERT_FALSE(noEntry.empty());
+    struct Case {
+        std::span<const uint8_t> bytes;
+        const char* tmpdir;  // replaces the test's folder when set
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{}, nullptr, "the module is missing from the program"},
+        {garbage, nullptr, "cannot load the module: "},
+        {noEntry, nullptr, "the projection module has no entry renderImage"},
+        // Below a regular file nothing can be made, even by root.
+        {panoMathModuleBytes(), "/dev/null/x",
+         "cannot create a private folder in /dev/null/x: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        if (c.tmpdir)
+            setenv("TMPDIR", c.tmpdir, 1);
+        timage panorama(64, 32, 4);
+        timage view(40, 30, 4);
+        fill(view, [](int32_t, int32_t) { return 0x00123456u; });
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, c.bytes);
+        setenv("TMPDIR", folder.c_str(), 1);
+
+        EXPECT_FALSE(renderer.kernelReady());
+        EXPECT_TRUE(renderer.kernelPath().empty());
+        EXPECT_EQ(renderer.kernelFailure().rfind("The renderer could not be made ready: " + c.reason, 0), 0u)
+            << renderer.kernelFailure();
+        EXPECT_EQ(renderer.pixelsPerRadian, 64 / TWO_PI);
+        EXPECT_EQ(renderer.fov.load(), FOV_80);
+
+        renderer.attachView(&view);
+        renderer.setView(1.0, 0.5, 1.0);
+        renderer.renderPass();
+        EXPECT_EQ(renderer.tilt.load(), 0.5);
+        EXPECT_EQ(renderer.renderCount, 1u);
+        for (const uint32_t pixel : pixelsOf(view))
+            ASSERT_EQ(pixel, 0x00123456u);
+    }
+}
+
+// The record a frame hands the kernel, checked field by field through a stand-in kernel.
+class KernelCall : public WithPrivateTmpdir {
+protected:
+    void SetUp() override
+    {
+        WithPrivateTmpdir::SetUp();
+        fake = fileBytes(FAKE_KERNEL_PATH);
+        ASSERT_FALSE(fake.empty());
+    }
+
+    const _renderImageParams& handed() const
+    {
+        return *reinterpret_cast<const _renderImageParams*>(view.getRow(0) + 4);
+    }
+
+    std::vector<uint8_t> fake;
+    timage panorama{48, 24, 4};
+    timage view{17, 9, 4};
+};
+
+TEST_F(KernelCall, FrameRecordFollowsTheViewState)
+{
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake);
+    ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+    renderer.attachView(&view);
+    renderer.setView(2.5, -0.25, 1.1);
+    renderer.interpolate = false;
+    renderer.renderPass();
+
+    const uint32_t* words = view.getRow(0);
+    EXPECT_EQ(int32_t(words[0]), -1);  // the status word at the moment of the call
+    EXPECT_EQ(words[1], 8u);
+    EXPECT_EQ(words[2], 0u);
+    EXPECT_EQ(words[3], 9u);
+    const _renderImageParams p = handed();
+    EXPECT_EQ(p.destHeight, 9);
+    EXPECT_EQ(p.destWidth, 17);
+    EXPECT_EQ(p.centerColumn, 8);
+    EXPECT_EQ(p.planeScale, std::tan(1.1 * 0.5) * (48 / TWO_PI) / 8);
+    EXPECT_EQ(p.tilt, -0.25);
+    EXPECT_EQ(p.pan, 2.5);
+    EXPECT_EQ(p.pixelsPerRadian, 48 / TWO_PI);
+    EXPECT_NE(p.coordTable0, nullptr);
+    const coordEntry* tables[] = {p.coordTable0, p.coordTable1, p.coordTable2, p.coordTable3};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(tables[i], tables[j]);
+    EXPECT_EQ(p.spherical, 1);
+    EXPECT_EQ(p.horizonRow, 12);
+    EXPECT_EQ(p.interpolate, 0);
+    EXPECT_EQ(p.srcWidthFixed, 48 * 256);
+    EXPECT_EQ(p.srcHeightFixed, 24 * 256);
+    EXPECT_EQ(p.seamCheckWidth, 17);
+    EXPECT_EQ(p.destPixels, view.getRow(0));
+    EXPECT_EQ(p.srcPixels, panorama.getRow(0));
+    EXPECT_EQ(p.srcWidth, 48);
+    EXPECT_EQ(p.srcHeight, 24);
+
+    // The kernel left 1234 in the status word; the next call again finds -1.
+    EXPECT_EQ(renderer.kernelStatus, 1234);
+    renderer.render(8, 0, 9);
+    EXPECT_EQ(int32_t(view.getRow(0)[0]), -1);
+}
+
+TEST_F(KernelCall, KernelErrorsEndThePassNormally)
+{
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, false, true, fake);
+    ASSERT_TRUE(renderer.kernelReady());
+    renderer.attachView(&view);
+    renderer.setView(3.5, 0, 1.0);  // the stand-in throws for this pan
+    EXPECT_NO_THROW(renderer.renderPass());
+    EXPECT_EQ(handed().pan, 3.5);  // the call was made
+    EXPECT_THROW(renderer.render(8, 0, 9), std::runtime_error);
+}
+
+TEST_F(KernelCall, ViewNarrowerThanTwoPixelsIsNotRendered)
+{
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake);
+    for (const auto& [width, height] : {std::pair{1, 40}, {0, 40}, {40, 0}}) {
+        timage narrow(width, height, 4);
+        if (width * height > 0)
+            fill(narrow, [](int32_t, int32_t) { return 7u; });
+        renderer.attachView(&narrow);
+        renderer.renderPass();
+        EXPECT_EQ(renderer.render(8, 0, height), 0);
+        if (width * height > 0) {
+            for (const uint32_t pixel : pixelsOf(narrow))
+                EXPECT_EQ(pixel, 7u);
+        }
+    }
+}
+
+// The real module over a small patterned panorama gives exactly the frame of a direct kernel
+// call with the same view.
+TEST_F(KernelModule, FrameEqualsADirectKernelCall)
+{
+    timage panorama(64, 32, 4);
+    fill(panorama, [](int32_t x, int32_t y) { return uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | uint32_t((x ^ y) & 0xff); });
+    SourcePicture source{64, 32, pixelsOf(panorama)};
+
+    struct Case {
+        double pan, tilt, fov;
+        bool spherical, interpolate;
+    };
+    const Case cases[] = {
+        {1.0, 0.2, FOV_80, true, true},
+        {6.1, -0.3, 1.9, true, false},     // across the seam
+        {0.5, 1.4, 2.2, true, true},       // over the nadir
+        {3.0, 0.1, 1.0, false, true},      // a cylinder
+    };
+    for (const Case& c : cases) {
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, c.spherical, true);
+        ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+        timage view(43, 29, 4);  // neither side a multiple of 8
+        renderer.attachView(&view);
+        renderer.setView(c.pan, c.tilt, c.fov);
+        renderer.interpolationMode = c.interpolate ? 3 : 0;
+        renderer.updateInterpolation(16, false, false);
+        renderer.renderPass();
+
+        PanoramaShape shape;
+        shape.spherical = c.spherical;
+        KernelFrame frame(source, shape, 43, 29);
+        frame.setView(renderer.pan, renderer.tilt, renderer.fov, c.interpolate);
+        // The renderer's own scales, so that the comparison is of the call, not of rounding.
+        frame.params.pixelsPerRadian = renderer.pixelsPerRadian;
+        frame.params.horizonRow = renderer.horizonRow;
+        frame.params.planeScale = renderer.planeScale;
+        int32_t status = -1;
+        renderImage(8, 0, 29, &status, &frame.params);
+        EXPECT_EQ(pixelsOf(view), frame.destination) << c.pan << " " << c.tilt;
+        const std::vector<uint32_t> pixels = pixelsOf(view);
+        EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 50u);  // a real picture
+    }
+}
+
+// Policies 0 to 3 and an unknown one: what interpolate becomes from either starting value, and
+// that the result tells whether it changed.
+TEST(Interpolation, FixedPolicies)
+{
+    struct Case {
+        int32_t mode;
+        bool interacting, autoRotating;
+        int want;  // 0 or 1; -1 = unchanged
+    };
+    const Case cases[] = {
+        {0, false, false, 0}, {0, true, true, 0},
+        {1, false, false, 1}, {1, true, false, 0}, {1, false, true, 0},
+        {2, false, false, 1}, {2, true, false, 0}, {2, false, true, 1},
+        {3, false, false, 1}, {3, true, true, 1},
+        {5, false, false, -1}, {-1, true, true, -1},
+    };
+    timage panorama(8, 4, 4);
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, {});
+    for (const Case& c : cases) {
+        for (const bool before : {false, true}) {
+            renderer.interpolationMode = c.mode;
+            renderer.interpolate = before;
+            const bool changed = renderer.updateInterpolation(50, c.interacting, c.autoRotating);
+            const bool want = c.want == -1 ? before : c.want == 1;
+            EXPECT_EQ(renderer.interpolate, want) << c.mode << " " << c.interacting << c.autoRotating;
+            EXPECT_EQ(changed, want != before) << c.mode;
+        }
+    }
+}
+
+class AdaptiveInterpolation : public testing::Test {
+protected:
+    // One moving frame of the given time, stored in the slot of the given pass count.
+    bool movingFrame(uint32_t pass, int32_t frameMs)
+    {
+        renderer.renderCount = pass;
+        return renderer.updateInterpolation(frameMs, true, false);
+    }
+    void times(int32_t a, int32_t b, int32_t c)
+    {
+        movingFrame(0, a);
+        movingFrame(1, b);
+        movingFrame(2, c);
+    }
+
+    timage panorama{8, 4, 4};
+    PanoramaRender renderer{&panorama, 0, 360, -90, 90, true, true, {}};
+};
+
+TEST_F(AdaptiveInterpolation, StillViewIsAlwaysBilinear)
+{
+    times(90, 90, 90);
+    EXPECT_FALSE(renderer.interpolate);
+    EXPECT_TRUE(renderer.updateInterpolation(500, false, false));
+    EXPECT_TRUE(renderer.interpolate);
+}
+
+TEST_F(AdaptiveInterpolation, NearestUntilThreeFramesAreKnown)
+{
+    EXPECT_TRUE(movingFrame(0, 10));  // bilinear at construction, now nearest
+    EXPECT_FALSE(renderer.interpolate);
+    EXPECT_FALSE(movingFrame(1, 10));
+    EXPECT_FALSE(renderer.interpolate);
+    EXPECT_EQ(renderer.frameTimes[2], -1);
+    EXPECT_TRUE(movingFrame(2, 10));
+    EXPECT_TRUE(renderer.interpolate);
+    // Automatic movement counts as moving as well.
+    renderer.renderCount = 0;
+    renderer.updateInterpolation(100, false, true);
+    EXPECT_EQ(renderer.frameTimes[0], 100);
+}
+
+TEST_F(AdaptiveInterpolation, MeanOfTheLastThreeFrames)
+{
+    struct Case {
+        int32_t a, b, c;
+        int want;  // -1 = unchanged
+    };
+    const Case cases[] = {
+        {30, 40, 50, 1},   // mean 40
+        {30, 50, 45, -1},  // mean 41
+        {80, 76, 75, 0},   // mean 77
+        {76, 76, 76, -1},
+        {2000000000, 2000000000, 2000000000, 0},  // no overflow in the sum
+    };
+    for (const Case& c : cases) {
+        for (const bool before : {false, true}) {
+            renderer.frameTimes[0] = c.a;
+            renderer.frameTimes[1] = c.b;
+            renderer.interpolate = before;
+            const bool changed = movingFrame(2, c.c);
+            const bool want = c.want == -1 ? before : c.want == 1;
+            EXPECT_EQ(renderer.interpolate, want) << c.a << " " << c.b << " " << c.c << " from " << before;
+            EXPECT_EQ(changed, want != before);
+        }
+    }
+}
+
+TEST_F(AdaptiveInterpolation, FrameTimeOfZeroOrLessIsNotStored)
+{
+    EXPECT_TRUE(movingFrame(0, 0));  // from bilinear at construction to nearest
+    EXPECT_FALSE(movingFrame(1, -5));
+    EXPECT_EQ(renderer.frameTimes[0], -1);
+    EXPECT_EQ(renderer.frameTimes[1], -1);
+    EXPECT_FALSE(renderer.interpolate);
+
+    times(30, 40, 50);
+    renderer.interpolate = false;
+    EXPECT_TRUE(movingFrame(0, 0));  // decided on the stored 30, 40, 50
+    EXPECT_EQ(renderer.frameTimes[0], 30);
+}
+
+TEST_F(AdaptiveInterpolation, SlotStaysInRangeWhenThePassCountWraps)
+{
+    renderer.renderCount = UINT32_MAX;  // 4294967295 = 3 x 1431655765: slot 0
+    renderer.updateInterpolation(33, true, false);
+    EXPECT_EQ(renderer.frameTimes[0], 33);
+    renderer.renderPass();  // no destination: counts the pass, renders nothing
+    EXPECT_EQ(renderer.renderCount, 0u);
+    renderer.updateInterpolation(44, true, false);
+    EXPECT_EQ(renderer.frameTimes[0], 44);
+    renderer.renderCount = UINT32_MAX - 1;  // slot 2
+    renderer.updateInterpolation(55, true, false);
+    EXPECT_EQ(renderer.frameTimes[2], 55);
+}

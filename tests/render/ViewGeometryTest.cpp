@@ -1,0 +1,285 @@
+// The view geometry: scale factors, normalisation and clamps, screenToPano and the limits that
+// keep the view on the panorama. The kernel is not needed, so the renderers get no module.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "Angles.h"
+#include "PanoramaRender.h"
+#include "timage.h"
+
+namespace {
+
+constexpr double FOV_80 = 1.3962634015954636;
+
+// A panorama (its pixels are never read here), a renderer for it and an 800 x 600 view.
+struct Scene {
+    timage panorama;
+    timage view;
+    PanoramaRender renderer;
+
+    Scene(int32_t width, int32_t height, double panMin, double panMax, double tiltMin,
+          double tiltMax, bool spherical, bool wrapPan, int32_t viewWidth = 800,
+          int32_t viewHeight = 600)
+        : panorama(width, height, 4), view(viewWidth, viewHeight, 4),
+          renderer(&panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan, {})
+    {
+        renderer.attachView(&view);
+    }
+
+    double pan() const { return renderer.pan.load(); }
+    double tilt() const { return renderer.tilt.load(); }
+    double fov() const { return renderer.fov.load(); }
+
+    int32_t column(int32_t x, int32_t y) const
+    {
+        int32_t c = 0, r = 0;
+        renderer.screenToPano(x, y, pan(), tilt(), fov(), c, r);
+        return c;
+    }
+    int32_t row(int32_t x, int32_t y) const
+    {
+        int32_t c = 0, r = 0;
+        renderer.screenToPano(x, y, pan(), tilt(), fov(), c, r);
+        return r;
+    }
+};
+
+std::unique_ptr<Scene> sphere6000()
+{
+    return std::make_unique<Scene>(6000, 3000, 0, 360, -90, 90, true, true);
+}
+
+}  // namespace
+
+TEST(ViewGeometry, ScalesOfTheFullSphere)
+{
+    auto scene = sphere6000();
+    EXPECT_EQ(scene->renderer.pixelsPerRadian, 954.9296585513721);
+    EXPECT_EQ(scene->renderer.horizonRow, 1500);
+    scene->renderer.setView(0, 0, FOV_80);
+    EXPECT_EQ(scene->renderer.planeScale, 2.0032028107267554);
+}
+
+TEST(ViewGeometry, HorizonRowOfPartialPanoramas)
+{
+    // -30 to 90 degrees: the horizon a quarter of the way down.
+    Scene lowerEdge(6000, 2000, 0, 360, -30, 90, true, true);
+    EXPECT_EQ(lowerEdge.renderer.horizonRow, 500);
+    // A cylinder from -50 to 50 degrees: the horizon in the middle.
+    Scene cylinder(4000, 1000, 0, 360, -50, 50, false, true);
+    EXPECT_EQ(cylinder.renderer.horizonRow, 500);
+}
+
+TEST(ViewGeometry, ScreenToPanoOnTheFullSphere)
+{
+    struct Case {
+        int32_t x, y;
+        double tilt;
+        int32_t column, row;
+    };
+    const Case cases[] = {
+        {400, 300, 0.3, 954, 1786},
+        {400, 0, 0.3, 954, 1250},
+        {0, 0, 0.3, 349, 1297},
+        {799, 599, 0.3, 1744, 2136},
+        {400, 0, -1.2, 3954, 180},  // past the zenith: the far side of the sphere
+        {400, 300, 0.0, 954, 1500},  // the centre at tilt 0: pan x P and the horizon
+    };
+    auto scene = sphere6000();
+    for (const Case& c : cases) {
+        int32_t column = 0, row = 0;
+        scene->renderer.screenToPano(c.x, c.y, 1.0, c.tilt, FOV_80, column, row);
+        EXPECT_EQ(column, c.column) << c.x << "," << c.y << " tilt " << c.tilt;
+        EXPECT_EQ(row, c.row) << c.x << "," << c.y << " tilt " << c.tilt;
+    }
+}
+
+TEST(ViewGeometry, SetViewNormalisesAndClamps)
+{
+    struct Case {
+        double pan, tilt, fov;
+        double wantPan, wantTilt, wantFov;
+    };
+    const double fov5 = 0.08726646259971647, fov165 = 2.8797932657906435;
+    const Case cases[] = {
+        {-0.1, 0, FOV_80, TWO_PI - 0.1, 0, FOV_80},
+        {7.0, 0, FOV_80, 7.0 - TWO_PI, 0, FOV_80},
+        {TWO_PI, 0, FOV_80, 0, 0, FOV_80},
+        {-3 * TWO_PI - 0.5, 0, FOV_80, TWO_PI - 0.5, 0, FOV_80},
+        {1, 2.0, FOV_80, 1, HALF_PI, FOV_80},
+        {1, -2.0, FOV_80, 1, -HALF_PI, FOV_80},
+        {1, 0, degreesToRadians(1), 1, 0, fov5},
+        {1, 0, degreesToRadians(170), 1, 0, fov165},
+    };
+    Scene scene(4096, 2048, 0, 360, -90, 90, true, true);
+    for (const Case& c : cases) {
+        scene.renderer.setView(c.pan, c.tilt, c.fov);
+        EXPECT_NEAR(scene.pan(), c.wantPan, 1e-12) << c.pan;
+        EXPECT_EQ(scene.tilt(), c.wantTilt) << c.tilt;
+        EXPECT_EQ(scene.fov(), c.wantFov) << c.fov;
+    }
+}
+
+TEST(ViewGeometry, HugePanEndsInOneTurn)
+{
+    Scene scene(4096, 2048, 0, 360, -90, 90, true, true);
+    for (const double pan : {1e300, -1e300, 1e17, -123456789.0}) {
+        scene.renderer.setView(pan, 0, FOV_80);
+        EXPECT_GE(scene.pan(), 0) << pan;
+        EXPECT_LT(scene.pan(), TWO_PI) << pan;
+    }
+}
+
+TEST(ViewGeometry, NonFiniteViewIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Scene scene(4096, 2048, 0, 360, -90, 90, true, true);
+    scene.renderer.setView(1.0, 0.2, 1.0);
+    const double planeScale = scene.renderer.planeScale;
+    const double requests[][3] = {{nan, 0, 1}, {0, nan, 1}, {0, 0, nan},
+                                  {inf, 0, 1}, {0, -inf, 1}, {0, 0, inf}};
+    for (const auto& r : requests) {
+        scene.renderer.setView(r[0], r[1], r[2]);
+        EXPECT_EQ(scene.pan(), 1.0);
+        EXPECT_EQ(scene.tilt(), 0.2);
+        EXPECT_EQ(scene.fov(), 1.0);
+        EXPECT_EQ(scene.renderer.planeScale, planeScale);
+    }
+}
+
+// A full sphere of 2:1 (within 4 pixels) has no limits: any clamped view stands as asked.
+TEST(ViewGeometry, FullSphereHasNoLimits)
+{
+    for (const int32_t height : {2048, 2050}) {
+        Scene scene(4096, height, 0, 360, -90, 90, true, true);
+        for (const double tilt : {-HALF_PI, -1.2, 0.0, 1.0, 1.5}) {
+            for (const double fov : {0.1, FOV_80, 2.8}) {
+                scene.renderer.setView(2.0, tilt, fov);
+                EXPECT_EQ(scene.pan(), 2.0);
+                EXPECT_EQ(scene.tilt(), tilt) << height;
+                EXPECT_EQ(scene.fov(), fov) << height;
+            }
+        }
+    }
+}
+
+TEST(ViewGeometry, SphereOfOtherAspectHasVerticalLimits)
+{
+    // The same views stand on the 2:1 spheres above.
+    Scene scene(4096, 2000, 0, 360, -90, 90, true, true);
+    scene.renderer.setView(2.0, 1.0, FOV_80);
+    EXPECT_LT(scene.tilt(), 1.0);
+    scene.renderer.setView(2.0, -1.0, FOV_80);
+    EXPECT_GT(scene.tilt(), -1.0);
+}
+
+// A 360-degree cylinder of 4000 x 1000 pixels from -50 to 50 degrees, in an 800 x 600 view at
+// 90 degrees. Its rows reach about 38 degrees up and down, the view 36.9 degrees from its centre,
+// so the tilt can move only about 0.022 either way.
+class CylinderLimits : public testing::Test {
+protected:
+    Scene scene{4000, 1000, 0, 360, -50, 50, false, true};
+    const double fov90 = degreesToRadians(90);
+};
+
+TEST_F(CylinderLimits, TiltIsPulledBackToTheEdge)
+{
+    // Looking down past the bottom edge: the bottom view row of the middle column lands on it.
+    scene.renderer.setView(1.0, 0.05, fov90);
+    EXPECT_LT(scene.tilt(), 0.05);
+    EXPECT_NEAR(scene.row(400, 599), 999, 2);
+    // Looking up past the top edge: the top view row lands on the first row.
+    scene.renderer.setView(1.0, -0.05, fov90);
+    EXPECT_GT(scene.tilt(), -0.05);
+    EXPECT_NEAR(scene.row(400, 0), 0, 2);
+    // A view inside is left alone.
+    scene.renderer.setView(1.0, 0.01, fov90);
+    EXPECT_EQ(scene.tilt(), 0.01);
+}
+
+TEST_F(CylinderLimits, OneLargeStepIsRecentred)
+{
+    // At tilt 0.6 the middle column would cover more rows than the picture has.
+    scene.renderer.setView(1.0, 0.6, fov90);
+    EXPECT_EQ(scene.tilt(), 0.0);
+    EXPECT_EQ(scene.fov(), fov90);  // it already fits at the middle tilt
+}
+
+TEST_F(CylinderLimits, SmallStepsStopAtTheEdge)
+{
+    scene.renderer.setView(1.0, 0.0, fov90);
+    for (int i = 0; i < 30; ++i)
+        scene.renderer.setView(1.0, scene.tilt() + 0.02, fov90);
+    EXPECT_GT(scene.tilt(), 0.02);
+    EXPECT_NEAR(scene.row(400, 599), 999, 2);
+}
+
+TEST(ViewGeometry, TallViewIsCentredAndNarrowed)
+{
+    // A cylinder only 20 degrees high cannot show a 600-row view at 90 degrees.
+    Scene scene(4000, 222, 0, 360, -10, 10, false, true);
+    scene.renderer.setView(1.0, 0.05, degreesToRadians(90));
+    EXPECT_NEAR(scene.tilt(), 0.0, 1e-12);
+    EXPECT_LT(scene.fov(), degreesToRadians(90));
+    EXPECT_GE(scene.row(400, 0), 0);
+    EXPECT_LE(scene.row(400, 599), 221);
+}
+
+// Pictures 120 degrees wide that do not close, 60 and 180 degrees high: after a pass or two of
+// the limits (as the frames re-apply them), the view is no wider than the picture and both side
+// columns stay inside it on every view row that shows it.
+TEST(ViewGeometry, PartialPanoramaKeepsItsSideEdgesInside)
+{
+    for (const auto& [height, tiltEdge] : {std::pair{1000, 30.0}, {3000, 90.0}}) {
+        Scene scene(2000, height, 0, 120, -tiltEdge, tiltEdge, true, false);
+        scene.renderer.setView(1.0, 0.0, degreesToRadians(150));
+        EXPECT_LE(scene.fov(), degreesToRadians(120));
+
+        for (const double pan : {0.0, 0.3, 1.0, 2.0, 3.0, 6.0}) {
+            for (const double tilt : {-1.2, -0.4, 0.0, 0.3, 1.0}) {
+                for (const double fov : {0.3, FOV_80, 2.0, 2.8}) {
+                    scene.renderer.setView(pan, tilt, fov);
+                    for (int pass = 0; pass < 2; ++pass)
+                        scene.renderer.setView(scene.pan(), scene.tilt(), scene.fov());
+                    ASSERT_LE(scene.fov(), degreesToRadians(120));
+                    for (int32_t y = 0; y < 600; y += 7) {
+                        const int32_t row = scene.row(400, y);
+                        if (row < 0 || row >= height)
+                            continue;  // this view row shows nothing of the picture
+                        EXPECT_GE(scene.column(0, y), 0)
+                            << height << ": " << pan << " " << tilt << " " << fov << " row " << y;
+                        EXPECT_LT(scene.column(799, y), 2000)
+                            << height << ": " << pan << " " << tilt << " " << fov << " row " << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Views of 0 or 1 columns (or no rows) cannot be measured: only the clamps apply, and no
+// infinite scale is stored.
+TEST(ViewGeometry, TooNarrowViewGetsClampsOnly)
+{
+    timage panorama(2000, 1000, 4);
+    PanoramaRender renderer(&panorama, 0, 120, -30, 30, true, false, {});
+    for (const auto& [width, height] : {std::pair{1, 600}, {0, 600}, {800, 0}}) {
+        timage view(width, height, 4);
+        renderer.attachView(&view);
+        renderer.setView(7.0, 2.0, 1.0);
+        EXPECT_EQ(renderer.pan.load(), 7.0 - TWO_PI);
+        EXPECT_EQ(renderer.tilt.load(), HALF_PI);
+        EXPECT_EQ(renderer.fov.load(), 1.0);
+        EXPECT_TRUE(std::isfinite(renderer.planeScale));
+    }
+    // A real view brings the limits back.
+    timage view(800, 600, 4);
+    renderer.attachView(&view);
+    EXPECT_LT(renderer.tilt.load(), HALF_PI);
+    EXPECT_GT(renderer.planeScale, 0);
+}
