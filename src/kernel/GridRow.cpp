@@ -1,0 +1,70 @@
+#include "GridRow.h"
+
+#include <cmath>
+
+#include "FixedPoint.h"
+
+namespace kernel {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+}  // namespace
+
+RowGeometry rowGeometry(const _renderImageParams& params, int32_t y)
+{
+    const double ppr = params.pixelsPerRadian;
+    const double invPpr = 1.0 / ppr;
+    const double centreRow = params.destHeight * 0.5;
+
+    double t = (y - centreRow) * params.planeScale;
+    double phi = std::atan(t * invPpr);
+    double rowPan = params.pan;
+    double rowScale = params.planeScale;
+    double rowTilt = params.tilt;
+    if (std::fabs(phi + params.tilt) > kHalfPi) {
+        // Past the pole: the same ray seen from the far side, where columns run the other way.
+        rowPan = params.pan + kPi;
+        if (rowPan >= kTwoPi) rowPan -= kTwoPi;
+        t = (centreRow - y) * params.planeScale;
+        if (t == 0.0) t = params.tilt > 0.0 ? -0.0001 : 0.0001;
+        phi = std::atan(t * invPpr);
+        rowScale = -params.planeScale;
+        rowTilt = kPi - params.tilt;
+    }
+    double c = std::cos(phi + rowTilt);
+    if (c == 0.0) c = 1e-8;
+    const double tau = std::tan(rowTilt);
+    const double d = ppr - t * tau;
+    return RowGeometry{
+        .panColumn = rowPan * ppr,
+        .stepTangent = rowScale * std::cos(phi) / c * invPpr,
+        .height = d == 0.0 ? 0.0 : ppr * (t + ppr * tau) / d,
+    };
+}
+
+void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
+                    int32_t shift, coordEntry* table)
+{
+    const double ppr = params.pixelsPerRadian;
+    const int32_t rounding = params.interpolate ? 0 : 128;
+    coordEntry previous{};
+    for (int32_t x = 0; x < params.destWidth + step - 1; x += step) {
+        const double u = (static_cast<double>(x) - params.centerColumn) * row.stepTangent;
+        const double s = std::sqrt(u * u + 1.0);
+        const double e = params.spherical ? ppr * std::atan(row.height / (s * ppr)) : row.height / s;
+        const coordEntry entry{toFixed(ppr * std::atan(u) + row.panColumn) + rounding,
+                               toFixed(params.horizonRow + e) + rounding};
+        table[x] = entry;
+        if (x > 0) {
+            const int32_t dx = (entry.sx >> shift) - (previous.sx >> shift);
+            const int32_t dy = (entry.sy >> shift) - (previous.sy >> shift);
+            for (int32_t j = 1; j < step; ++j) table[x - j] = {entry.sx - j * dx, entry.sy - j * dy};
+        }
+        previous = entry;
+    }
+}
+
+}  // namespace kernel

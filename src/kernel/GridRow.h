@@ -1,0 +1,28 @@
+#pragma once
+// The exactly projected points of one grid row: the row's viewing geometry, and the coordinate
+// table filled for all destination columns (grid columns projected, the columns between them
+// interpolated).
+
+#include <cstdint>
+
+#include "renderImageParams.h"
+
+namespace kernel {
+
+// The row's central ray and horizontal step, after the switch to the far side of the pole when
+// the row looks past the zenith or the nadir.
+struct RowGeometry {
+    double panColumn;   // row pan x pixelsPerRadian: source column of the row's central ray
+    double stepTangent; // change of the tangent of the horizontal angle per destination column
+    double height;      // where the central ray meets the cylinder of radius pixelsPerRadian
+};
+
+RowGeometry rowGeometry(const _renderImageParams& params, int32_t y);
+
+// Fills entries 0 .. the last grid column at or beyond destWidth - 1 of table: the grid columns
+// x = 0, step, 2 step, ... projected exactly, the entries between them interpolated backward
+// from each grid column with increments shifted right by shift (0 for step 1, else 3).
+void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
+                    int32_t shift, coordEntry* table);
+
+}  // namespace kernel

@@ -1,0 +1,290 @@
+// The kernel's frames against the exact per-pixel projection: the error of the grid
+// interpolation at ordinary views, the 360-degree seam, views over the poles and the rows above
+// and below a partial panorama.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "KernelTestSupport.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegree = kPi / 180;
+
+// How far the source pixels a kernel frame shows (nearest, coded source) are from the ones the
+// exact projection picks.
+struct Deviation {
+    int64_t maxColumn = 0;      // source pixels, around the panorama
+    int64_t maxRow = 0;
+    double differingShare = 0;  // of all destination pixels
+    // Where one of the two shows the outside colour and the other not: the exact position's
+    // distance from the row where the outside begins.
+    double outsideMismatchDistance = 0;
+};
+
+Deviation compareWithExact(const KernelFrame& frame)
+{
+    const _renderImageParams& p = frame.params;
+    Deviation d;
+    int64_t differing = 0;
+    for (int32_t y = 0; y < p.destHeight; ++y)
+        for (int32_t x = 0; x < p.destWidth; ++x) {
+            const uint32_t got = frame.pixel(x, y);
+            const uint32_t want = exact::sample(p, exact::project(p, x, y));
+            if (got == want) continue;
+            ++differing;
+            if (got == OUTSIDE_COLOUR || want == OUTSIDE_COLOUR) {
+                d.outsideMismatchDistance =
+                    std::max(d.outsideMismatchDistance,
+                             rowsFromOutsideBoundary(p, exact::project(p, x, y)));
+                continue;
+            }
+            const int64_t columns = std::llabs(int64_t(got % p.srcWidth) - want % p.srcWidth);
+            d.maxColumn = std::max<int64_t>(d.maxColumn, std::min<int64_t>(columns, p.srcWidth - columns));
+            d.maxRow = std::max<int64_t>(d.maxRow, std::llabs(int64_t(got / p.srcWidth) - want / p.srcWidth));
+        }
+    d.differingShare = double(differing) / (double(p.destWidth) * p.destHeight);
+    return d;
+}
+
+struct ViewCase {
+    const char* name;
+    bool spherical;
+    double pan, tilt, fov;  // degrees
+};
+
+// Ordinary views of a full equirectangular sphere and of a 360-degree cylinder (-60 .. 60
+// degrees), some across the seam at column 0.
+const ViewCase kOrdinaryViews[] = {
+    {"sphere_level", true, 90, 0, 90},         {"sphere_wide_down", true, 200, 30, 100},
+    {"sphere_narrow_up", true, 300, -20, 40},  {"sphere_across_seam", true, 0, 10, 100},
+    {"sphere_seam_left", true, 355, -35, 80},  {"cylinder_level", false, 45, 0, 90},
+    {"cylinder_wide", false, 120, 10, 100},    {"cylinder_across_seam", false, 2, -5, 70},
+};
+
+class OrdinaryView : public testing::TestWithParam<ViewCase> {};
+
+// The grid interpolation moves a sampled position by less than one source pixel: at most the
+// neighbour of the exact pixel is shown, for about 1 to 3 in a hundred destination pixels.
+TEST_P(OrdinaryView, StaysWithinOnePixelOfTheExactProjection)
+{
+    const ViewCase& view = GetParam();
+    const SourcePicture source = view.spherical ? codedSource(2048, 1024) : codedSource(2048, 700);
+    PanoramaShape shape;
+    if (!view.spherical) shape = {0, 360, -60, 60, false};
+    KernelFrame frame(source, shape, 640, 480);
+    frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, false);
+    renderFrame(frame);
+
+    const Deviation d = compareWithExact(frame);
+    std::printf("%s: max column %lld, max row %lld, differing %.2f%%, outside mismatch %.3f\n",
+                view.name, (long long)d.maxColumn, (long long)d.maxRow, 100 * d.differingShare,
+                d.outsideMismatchDistance);
+    EXPECT_LE(d.maxColumn, 1);
+    EXPECT_LE(d.maxRow, 1);
+    EXPECT_LT(d.differingShare, 0.04);
+    EXPECT_LT(d.outsideMismatchDistance, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, OrdinaryView, testing::ValuesIn(kOrdinaryViews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The coordinate table of a grid row, exact at the grid columns and interpolated between them,
+// against the exact positions of that row: the error of the column interpolation, in pixels.
+TEST_P(OrdinaryView, TableEntriesStayWithinAFractionOfAPixel)
+{
+    const ViewCase& view = GetParam();
+    const SourcePicture source = view.spherical ? codedSource(2048, 1024) : codedSource(2048, 700);
+    PanoramaShape shape;
+    if (!view.spherical) shape = {0, 360, -60, 60, false};
+    KernelFrame frame(source, shape, 640, 480);
+    frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, true);
+    const _renderImageParams& p = frame.params;
+
+    double maxColumn = 0, maxRow = 0;
+    for (int32_t gridRow = 0; gridRow <= p.destHeight; gridRow += 40) {
+        int32_t status = 0;
+        renderImage(8, 0, gridRow, &status, &p);  // the last grid row processed is gridRow
+        const coordEntry* table = (gridRow & 8) ? p.coordTable0 : p.coordTable1;
+        for (int32_t x = 0; x < p.destWidth; ++x) {
+            const exact::SourcePoint want = exact::project(p, x, gridRow);
+            double columns = std::fmod(std::fabs(table[x].sx / 256.0 - want.column), p.srcWidth);
+            maxColumn = std::max(maxColumn, std::min(columns, p.srcWidth - columns));
+            maxRow = std::max(maxRow, std::fabs(table[x].sy / 256.0 - want.row));
+        }
+    }
+    std::printf("%s: table entries off by at most %.3f columns, %.3f rows\n", view.name,
+                maxColumn, maxRow);
+    EXPECT_LT(maxColumn, 0.25);
+    EXPECT_LT(maxRow, 0.25);
+}
+
+// Across column 0 bilinear sampling blends the last column only with itself: a source that is
+// black but for a red last column and a blue column 0 shows red and blue, never both at once.
+TEST(Seam, BilinearDoesNotBlendTheLastColumnWithColumnZero)
+{
+    SourcePicture source{512, 256, std::vector<uint32_t>(512 * 256, 0)};
+    for (int32_t y = 0; y < source.height; ++y) {
+        source.pixels[size_t(y) * source.width] = 0x000000FF;
+        source.pixels[size_t(y) * source.width + source.width - 1] = 0x00FF0000;
+    }
+    KernelFrame frame(source, PanoramaShape{}, 640, 480);
+    frame.setView(0, 0.2, 20 * kDegree, true);  // column 0 in the middle of the view
+    renderFrame(frame);
+
+    int64_t pureRed = 0, pureBlue = 0, both = 0;
+    for (const uint32_t pixel : frame.destination) {
+        pureRed += pixel == 0x00FF0000;
+        pureBlue += pixel == 0x000000FF;
+        both += (pixel & 0x00FF0000) && (pixel & 0x000000FF);
+    }
+    EXPECT_GT(pureRed, 0);
+    EXPECT_GT(pureBlue, 0);
+    EXPECT_EQ(both, 0);
+}
+
+// A point a quarter pixel left of column 0 is sampled at srcWidth - 0.25: the last column,
+// repeated as its own right neighbour.
+TEST(Seam, QuarterPixelLeftOfColumnZeroSamplesTheLastColumn)
+{
+    SourcePicture source = colourSource(64, 32);
+    KernelFrame frame(source, PanoramaShape{}, 16, 16);
+    frame.setView(-0.25 / frame.params.pixelsPerRadian, 0, 10 * kDegree, true);
+    frame.params.horizonRow = 7;  // the centre row samples source row 7 exactly
+    renderFrame(frame);
+    EXPECT_EQ(frame.pixel(8, 8), source.pixels[7 * 64 + 63]);
+}
+
+// The source pixel a nearest-sampled destination pixel shows, as a direction on the sphere.
+struct Direction {
+    double x, y, z;
+};
+
+Direction directionOf(const _renderImageParams& p, uint32_t pixel)
+{
+    const double azimuth = (pixel % p.srcWidth + 0.5) / p.pixelsPerRadian;
+    const double elevation = (pixel / p.srcWidth + 0.5 - p.horizonRow) / p.pixelsPerRadian;
+    return {std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth),
+            std::sin(elevation)};
+}
+
+double angleBetween(const Direction& a, const Direction& b)
+{
+    const double cross = std::hypot(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return std::atan2(cross, a.x * b.x + a.y * b.y + a.z * b.z);
+}
+
+struct PoleCase {
+    const char* name;
+    double pan, tilt, fov;  // degrees
+};
+
+const PoleCase kPoleViews[] = {
+    {"up_past_zenith", 40, -70, 100},   {"straight_up", 200, -90, 120},
+    {"down_past_nadir", 300, 75, 110},  {"down_to_nadir", 10, 90, 90},
+};
+
+class PoleView : public testing::TestWithParam<PoleCase> {};
+
+// Rows past the pole show the far side of the panorama in correct perspective and the band of
+// the switch is rendered again: every pixel is written and none is further from the exact
+// direction than two destination pixels (the redone rows take the next row's coordinates).
+TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
+{
+    const PoleCase& view = GetParam();
+    const SourcePicture source = codedSource(2048, 1024);
+    KernelFrame frame(source, PanoramaShape{}, 640, 480);
+    frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, false);
+    std::fill(frame.destination.begin(), frame.destination.end(), kUnwritten);
+    renderFrame(frame);
+    const _renderImageParams& p = frame.params;
+    ASSERT_EQ(countUnwritten(frame), 0);
+
+    double worst = 0, worstOutsideMismatch = 0;
+    for (int32_t y = 0; y < p.destHeight; ++y)
+        for (int32_t x = 0; x < p.destWidth; ++x) {
+            const exact::SourcePoint point = exact::project(p, x, y);
+            const uint32_t got = frame.pixel(x, y), want = exact::sample(p, point);
+            if (got == want) continue;
+            // At the pole the source row is a cone over the view, not linear within a grid cell.
+            if (got == OUTSIDE_COLOUR || want == OUTSIDE_COLOUR)
+                worstOutsideMismatch =
+                    std::max(worstOutsideMismatch, rowsFromOutsideBoundary(p, point));
+            else
+                worst = std::max(worst, angleBetween(directionOf(p, got), directionOf(p, want)));
+        }
+    const double pixelAngle = p.planeScale / p.pixelsPerRadian;
+    std::printf("%s: worst direction error %.2f destination pixels\n", view.name, worst / pixelAngle);
+    EXPECT_LT(worst, 2 * pixelAngle);
+    EXPECT_LT(worstOutsideMismatch, 1.25);
+
+    // The top (or bottom) middle pixel looks past the pole: it shows the far side.
+    const int32_t edgeRow = view.tilt < 0 ? 0 : p.destHeight - 1;
+    const double farSide = std::fmod(view.pan + 180, 360) * kDegree * p.pixelsPerRadian;
+    EXPECT_NEAR(frame.pixel(p.centerColumn, edgeRow) % p.srcWidth, farSide, 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PoleView, testing::ValuesIn(kPoleViews),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Above the first and below the last row of a partial panorama the view shows the outside
+// colour, the boundary found row by row: the kernel and the exact projection disagree only at
+// pixels within a quarter source row of it, and the boundary does not follow the grid rows.
+TEST(PartialPanorama, ShowsTheOutsideColourBeyondItsRowsRowByRow)
+{
+    const SourcePicture source = colourSource(2000, 500);
+    const PanoramaShape cylinder{0, 360, -30, 30, false};
+    for (const double tilt : {-40.0, 40.0})
+        for (const bool interpolate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "tilt " << tilt << " interpolate " << interpolate);
+            KernelFrame frame(source, cylinder, 641, 479);
+            frame.setView(1.0, tilt * kDegree, 90 * kDegree, interpolate);
+            renderFrame(frame);
+            const _renderImageParams& p = frame.params;
+
+            int64_t outside = 0, boundariesOffGrid = 0;
+            double worstMismatch = 0;  // source rows from the boundary
+            for (int32_t x = 0; x < p.destWidth; ++x)
+                for (int32_t y = 0; y < p.destHeight; ++y) {
+                    const exact::SourcePoint point = exact::project(p, x, y);
+                    const bool got = frame.pixel(x, y) == OUTSIDE_COLOUR;
+                    const bool want = exact::sample(p, point) == OUTSIDE_COLOUR;
+                    outside += got;
+                    if (got != want)
+                        worstMismatch = std::max(worstMismatch, rowsFromOutsideBoundary(p, point));
+                    if (y > 0 && got != (frame.pixel(x, y - 1) == OUTSIDE_COLOUR) && y % 8 != 0)
+                        ++boundariesOffGrid;
+                }
+            EXPECT_GT(outside, 10 * p.destWidth);
+            EXPECT_LT(worstMismatch, 0.25);
+            EXPECT_GT(boundariesOffGrid, p.destWidth / 2);
+        }
+}
+
+// Sizes that are not multiples of the grid: every pixel is written, the last grid column and
+// the clipped last band included, and the picture is the exact one within a pixel.
+TEST(DestinationSize, EveryPixelIsWrittenForAnySize)
+{
+    const SourcePicture source = codedSource(1024, 512);
+    const std::pair<int32_t, int32_t> sizes[] = {{2, 1},   {13, 9},    {100, 17}, {641, 481},
+                                                 {17, 23}, {333, 100}, {64, 64}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        KernelFrame frame(source, PanoramaShape{}, width, height);
+        // At most 70 degrees, and no more than two source pixels per destination pixel.
+        const double fov = std::min(70 * kDegree, 2.0 * width / frame.params.pixelsPerRadian);
+        frame.setView(2.0, 0.3, fov, false);
+        std::fill(frame.destination.begin(), frame.destination.end(), kUnwritten);
+        renderFrame(frame);
+        EXPECT_EQ(countUnwritten(frame), 0);
+        const Deviation d = compareWithExact(frame);
+        EXPECT_LE(d.maxColumn, 1);
+        EXPECT_LE(d.maxRow, 1);
+    }
+}
+
+}  // namespace
