@@ -2,6 +2,7 @@
 // it inside the part of the sphere the panorama covers (limitView), which it measures by mapping
 // view pixels to panorama pixels (screenToPano).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -241,10 +242,14 @@ void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFo
     const double rBotPan = largestPan(betaBot);
 
     // Too wide for the image: narrow now; the bounds for the narrower view follow next pass.
+    // Near a pole the two bounds can lie further apart than the whole view is wide; the view
+    // then narrows to the lower field-of-view limit (or stays as narrow as it already is), never
+    // to nothing or below.
+    const double narrowest = std::min(viewFov, fovMin);
     if (rTopPan < lTop)
-        viewFov = viewFov + rTopPan - lTop;
+        viewFov = std::max(viewFov + rTopPan - lTop, narrowest);
     if (rBotPan < lBot)
-        viewFov = viewFov + rBotPan - lBot;
+        viewFov = std::max(viewFov + rBotPan - lBot, narrowest);
 
     const double lowerBound = lBot > lTop ? lBot : lTop;
     if (viewPan < lowerBound)

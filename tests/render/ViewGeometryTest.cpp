@@ -262,6 +262,21 @@ TEST(ViewGeometry, PartialPanoramaKeepsItsSideEdgesInside)
     }
 }
 
+// At a pole every azimuth is in view, so the side columns cannot stay inside a picture that does
+// not close: the view narrows to the lower limit and no further (never to a mirrored view).
+TEST(ViewGeometry, PartialPanoramaAtAPoleNarrowsToTheLimit)
+{
+    Scene scene(2000, 3000, 0, 120, -90, 90, true, false);
+    for (const double tilt : {HALF_PI, -HALF_PI}) {
+        scene.renderer.setView(1.0, tilt, degreesToRadians(100));
+        for (int pass = 0; pass < 3; ++pass) {
+            scene.renderer.setView(scene.pan(), scene.tilt(), scene.fov());
+            EXPECT_EQ(scene.fov(), scene.renderer.fovMin) << tilt;
+            EXPECT_GT(scene.renderer.planeScale, 0) << tilt;
+        }
+    }
+}
+
 // Views of 0 or 1 columns (or no rows) cannot be measured: only the clamps apply, and no
 // infinite scale is stored.
 TEST(ViewGeometry, TooNarrowViewGetsClampsOnly)
