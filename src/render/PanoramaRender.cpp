@@ -72,18 +72,23 @@ const std::string& PanoramaRender::kernelPath() const
 
 void PanoramaRender::attachView(timage* image)
 {
+    // The old tables go first; until the new ones exist there is no destination, so that a
+    // failed allocation leaves a renderer that renders nothing rather than one without tables.
+    view = nullptr;
+    viewPixels = nullptr;
+    viewWidth = viewHeight = 0;
+    const size_t entries = size_t(image->getWidth()) + 8;
+    for (auto& table : coordTables)
+        table.reset();
+    for (auto& table : coordTables)
+        table = std::make_unique_for_overwrite<coordEntry[]>(entries);
+
     view = image;
     viewWidth = image->getWidth();
     viewHeight = image->getHeight();
     viewPixels = viewHeight > 0 ? image->getRow(0) : nullptr;
     viewCentreX = viewWidth * 0.5;
     planeScale = planeScaleFor(fov.load(std::memory_order_relaxed));
-
-    const size_t entries = size_t(viewWidth) + 8;
-    for (auto& table : coordTables) {
-        table.reset();
-        table = std::make_unique_for_overwrite<coordEntry[]>(entries);
-    }
 
     setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
             fov.load(std::memory_order_relaxed));

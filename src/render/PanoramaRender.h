@@ -37,8 +37,8 @@ public:
     const std::string& kernelPath() const;
 
     // Makes image (one-block, 4 bytes per pixel) the destination, makes the coordinate tables
-    // for its width and re-applies the view. Throws std::bad_alloc when the tables cannot be had
-    // (the old ones are gone then).
+    // for its width and re-applies the view. Throws std::bad_alloc when the tables cannot be had;
+    // the renderer then has no destination (render does nothing) until the next attachView.
     void attachView(timage* image);
     // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
     // A non-finite angle is refused: the view keeps its values. Without a destination of at
