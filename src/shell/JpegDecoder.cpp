@@ -1,0 +1,156 @@
+#include "JpegDecoder.h"
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <new>
+#include <string>
+
+#include "Exception.h"
+
+namespace {
+
+// libjpeg's error manager, extended by the way back into the step that failed and its message.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    info->err->format_message(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings (damage that libjpeg works around) are neither shown nor fatal.
+void dropMessage(j_common_ptr) {}
+
+// A libjpeg decompressor and its error manager, destroyed with it.
+struct Decompressor {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+
+    Decompressor()
+    {
+        info.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = jumpBack;
+        errors.base.output_message = dropMessage;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+// How the samples that libjpeg writes into a row become 0x00RRGGBB words.
+enum class RowForm {
+    Bgrx,          // blue, green, red, undefined: only byte 3 is cleared
+    Cmyk,          // ink amounts
+    InvertedCmyk,  // 255 minus the ink amounts, as Adobe writes them
+};
+
+uint32_t scaled(uint32_t a, uint32_t b)
+{
+    return (a * b + 127) / 255;
+}
+
+void finishRow(uint32_t* row, JDIMENSION width, RowForm form)
+{
+    if (form == RowForm::Bgrx) {
+        for (JDIMENSION x = 0; x < width; ++x) row[x] &= 0x00FFFFFF;
+        return;
+    }
+    const auto* samples = reinterpret_cast<const uint8_t*>(row);
+    const uint32_t flip = form == RowForm::Cmyk ? 0xFF : 0;
+    for (JDIMENSION x = 0; x < width; ++x) {
+        // The levels of the paper left free by each ink.
+        const uint32_t c = samples[4 * x] ^ flip, m = samples[4 * x + 1] ^ flip;
+        const uint32_t y = samples[4 * x + 2] ^ flip, k = samples[4 * x + 3] ^ flip;
+        row[x] = scaled(c, k) << 16 | scaled(m, k) << 8 | scaled(y, k);
+    }
+}
+
+// The two steps that libjpeg may leave through jumpBack. Each returns false when it did, with the
+// message in the error manager; they hold nothing that would need unwinding.
+
+bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
+{
+    if (setjmp(decompressor.errors.jump)) return false;
+    jpeg_create_decompress(&decompressor.info);
+    jpeg_mem_src(&decompressor.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&decompressor.info, TRUE);
+    return true;
+}
+
+bool decodeRows(Decompressor& decompressor, const timage& image, RowForm form)
+{
+    if (setjmp(decompressor.errors.jump)) return false;
+    jpeg_decompress_struct& info = decompressor.info;
+    jpeg_start_decompress(&info);
+    constexpr JDIMENSION ROWS_PER_READ = 4;
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min(ROWS_PER_READ, info.output_height - first);
+        JSAMPROW rows[ROWS_PER_READ];
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(image.getRow(int32_t(first + i)));
+        const JDIMENSION got = jpeg_read_scanlines(&info, rows, count);
+        if (got == 0) return false;
+        for (JDIMENSION i = 0; i < got; ++i) finishRow(image.getRow(int32_t(first + i)), info.output_width, form);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+void readHeaderOrThrow(Decompressor& decompressor, std::span<const uint8_t> jpeg)
+{
+    if (!readHeader(decompressor, jpeg)) throw Exception(decompressor.errors.message);
+}
+
+} // namespace
+
+JpegSize readJpegSize(std::span<const uint8_t> jpeg)
+{
+    Decompressor decompressor;
+    readHeaderOrThrow(decompressor, jpeg);
+    return {int32_t(decompressor.info.image_width), int32_t(decompressor.info.image_height)};
+}
+
+void checkPanoramaSize(int64_t width, int64_t height)
+{
+    if (width * height * 4 >= int64_t(timage::MAX_BLOCK_BYTES)) {
+        throw Exception("The panorama is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels");
+    }
+}
+
+std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg)
+{
+    Decompressor decompressor;
+    jpeg_decompress_struct& info = decompressor.info;
+    readHeaderOrThrow(decompressor, jpeg);
+    checkPanoramaSize(info.image_width, info.image_height);
+
+    // libjpeg turns one- and three-component pictures into blue, green, red and a fourth byte
+    // itself; four-component ones only into CMYK, which finishRow converts.
+    RowForm form = RowForm::Bgrx;
+    info.out_color_space = JCS_EXT_BGRX;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        info.out_color_space = JCS_CMYK;
+        form = info.saw_Adobe_marker ? RowForm::InvertedCmyk : RowForm::Cmyk;
+    }
+
+    std::unique_ptr<timage> image;
+    try {
+        image = std::make_unique<timage>(int32_t(info.image_width), int32_t(info.image_height), 4);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!decodeRows(decompressor, *image, form)) return nullptr;
+    return image;
+}

@@ -1,0 +1,164 @@
+#include "PlayerFile.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "BinaryFile.h"
+#include "ContainerOffset.h"
+#include "Exception.h"
+#include "JpegDecoder.h"
+#include "RecordOptions.h"
+#include "SystemServices.h"
+
+namespace {
+
+constexpr int64_t RECORD_HEADER_SIZE = 5;  // tag and payload length
+
+// A player file open for the record walk, with the size that bounds every seek.
+class ContainerReader {
+public:
+    explicit ContainerReader(const PlayerFileLocation& location) : file(location.path, "rb")
+    {
+        if (file.isOpen()) fileSize = file.size().value_or(0);
+    }
+
+    // Walks the records from the container offset and stops at the payload of the first one with
+    // `wantedTag`. Returns its length, or none when the walk ends first: at the bound `total`
+    // (tested behind each skipped record only, so a first record is found whatever total holds),
+    // at a short read, or at a length that is negative or points past the end of the file. Every
+    // step moves forward by at least one record header, so the walk ends.
+    std::optional<int32_t> seekToRecord(uint64_t containerOffset, uint8_t wantedTag)
+    {
+        if (!file.isOpen() || containerOffset > fileSize || !file.seek(containerOffset)) return std::nullopt;
+        position = containerOffset;
+        int32_t total;
+        if (!readInt32(total)) return std::nullopt;
+        int64_t walked = 0;
+        for (;;) {
+            uint8_t tag;
+            int32_t length;
+            if (!readBytes(&tag, 1) || !readInt32(length) || length < 0) return std::nullopt;
+            if (tag == wantedTag) return length;
+            if (!skip(length)) return std::nullopt;
+            walked += RECORD_HEADER_SIZE + length;
+            if (walked >= total) return std::nullopt;
+        }
+    }
+
+    uint64_t remaining() const { return fileSize - position; }
+
+    bool readBytes(void* destination, size_t count)
+    {
+        if (!file.read(destination, count)) return false;
+        position += count;
+        return true;
+    }
+
+    size_t readSome(void* destination, size_t count)
+    {
+        const size_t got = file.readSome(destination, count);
+        position += got;
+        return got;
+    }
+
+private:
+    bool readInt32(int32_t& value)
+    {
+        unsigned char bytes[4];
+        if (!readBytes(bytes, 4)) return false;
+        value = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                        uint32_t(bytes[3]) << 24);
+        return true;
+    }
+
+    bool skip(int32_t length)
+    {
+        if (uint64_t(length) > remaining() || !file.seek(position + uint64_t(length))) return false;
+        position += uint64_t(length);
+        return true;
+    }
+
+    BinaryFile file;
+    uint64_t fileSize = 0;
+    uint64_t position = 0;
+};
+
+void appendInt32(std::vector<uint8_t>& bytes, int32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+}
+
+} // namespace
+
+PlayerFileLocation ownPlayerFile()
+{
+    return {ownExecutablePath(), ownContainerOffset()};
+}
+
+std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& location)
+{
+    ContainerReader reader(location);
+    if (!reader.seekToRecord(location.containerOffset, TAG_PARAMS)) return nullptr;
+    // The record is read whatever the payload length says; what the file lacks stays zero.
+    auto params = std::make_unique<_orbiviewParams>();
+    reader.readSome(params.get(), sizeof(_orbiviewParams));
+    return params;
+}
+
+std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location)
+{
+    ContainerReader reader(location);
+    const std::optional<int32_t> length = reader.seekToRecord(location.containerOffset, TAG_IMAGE);
+    if (!length || uint64_t(*length) > reader.remaining()) return std::nullopt;
+    try {
+        std::vector<uint8_t> jpeg(static_cast<size_t>(*length));
+        if (!reader.readBytes(jpeg.data(), jpeg.size())) return std::nullopt;
+        return jpeg;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location)
+{
+    const std::optional<std::vector<uint8_t>> jpeg = loadPanoJpeg(location);
+    if (!jpeg) return nullptr;
+    return decodeJpeg(*jpeg);
+}
+
+std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength)
+{
+    constexpr uint64_t paramsRecord = RECORD_HEADER_SIZE + PARAMS_SIZE;
+    const uint64_t total = paramsRecord + RECORD_HEADER_SIZE + jpegLength;
+    if (jpegLength > uint64_t(std::numeric_limits<int32_t>::max()) || total > uint64_t(std::numeric_limits<int32_t>::max())) {
+        throw std::length_error("the JPEG is too long for a player file");
+    }
+    std::vector<uint8_t> bytes;
+    appendInt32(bytes, int32_t(total));
+    bytes.push_back(TAG_PARAMS);
+    appendInt32(bytes, PARAMS_SIZE);
+    const auto* record = reinterpret_cast<const uint8_t*>(&params);
+    bytes.insert(bytes.end(), record, record + PARAMS_SIZE);
+    bytes.push_back(TAG_IMAGE);
+    appendInt32(bytes, int32_t(jpegLength));
+    return bytes;
+}
+
+std::optional<std::string> describePlayerFile(const PlayerFileLocation& location)
+{
+    const std::unique_ptr<_orbiviewParams> params = loadPlayerParams(location);
+    if (!params) return std::nullopt;
+    std::string text = formatRecord(*params);
+    std::string image = "none";
+    if (const std::optional<std::vector<uint8_t>> jpeg = loadPanoJpeg(location)) {
+        try {
+            const JpegSize size = readJpegSize(*jpeg);
+            image = std::to_string(size.width) + "x" + std::to_string(size.height);
+        } catch (const Exception&) {
+            // A header that cannot be read: no image.
+        }
+    }
+    return text + "image = " + image + "\n";
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The player file: the viewer executable with a container appended at the container offset.
+//
+// Container, all numbers little-endian:
+//   int32 total          the bound of the record walk: a record is looked for behind a skipped
+//                        record only while the bytes walked so far are below it
+//   records              one behind the other: uint8 tag, int32 payload length L, L bytes
+//     tag 0 (TAG_IMAGE)  a complete JPEG file, the panorama
+//     tag 1 (TAG_PARAMS) the parameter record, PARAMS_SIZE bytes
+//     other tags         skipped
+// Each reader takes the first record with its tag. A short read, a negative length or a length
+// that points past the end of the file means that the wanted record is absent.
+//
+// The readers open the file, read it and close it again before they return; they keep no state
+// and may be called from any thread. The caller owns what they return.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orbiviewParams.h"
+#include "timage.h"
+
+inline constexpr uint8_t TAG_IMAGE = 0;
+inline constexpr uint8_t TAG_PARAMS = 1;
+
+// Where the readers look: a file and the offset of its container.
+struct PlayerFileLocation {
+    std::string path;
+    uint64_t containerOffset;
+};
+
+// The running executable's own file, with the container offset stamped into it at build time.
+PlayerFileLocation ownPlayerFile();
+
+// The parameter record: the first PARAMS_SIZE bytes from the start of the first tag-1 payload.
+// A shorter payload is completed by the bytes that follow it in the file; bytes that the file does
+// not have are zero. None when there is no tag-1 record.
+std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& location = ownPlayerFile());
+
+// The bytes of the first tag-0 payload, unchanged; none when there is none, when the file does not
+// hold all of it, or when its memory cannot be had.
+std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location);
+
+// The panorama decoded into a new timage (see decodeJpeg). None when there is no complete tag-0
+// record or when its picture data cannot be decoded; throws Exception when the JPEG's header
+// cannot be read or the picture is too large.
+std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location = ownPlayerFile());
+
+// The front of the container for a record and a JPEG of `jpegLength` bytes, everything but the
+// JPEG's bytes, which follow it unchanged: total (the size of both records), the tag-1 record, the
+// tag-0 record's header. Throws std::length_error when the JPEG is too long for a container (its
+// length and the total must fit an int32).
+std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength);
+
+// The record of a player file as `name = value` lines (formatRecord), then "image = WxH" from the
+// JPEG's header or "image = none". None when the file has no parameter record.
+std::optional<std::string> describePlayerFile(const PlayerFileLocation& location);

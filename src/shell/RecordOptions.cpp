@@ -1,0 +1,419 @@
+#include "RecordOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double ANY = std::numeric_limits<double>::infinity();
+constexpr double INT_MIN_VALUE = std::numeric_limits<int32_t>::min();
+constexpr double INT_MAX_VALUE = std::numeric_limits<int32_t>::max();
+constexpr int32_t MIN_WINDOW = 100;
+constexpr int32_t MAX_WINDOW = 16384;
+
+#define ORBIVIEW_FIELD(name, kind, min, max) {#name, offsetof(_orbiviewParams, name), FieldKind::kind, min, max}
+#define ORBIVIEW_FLAG(name) ORBIVIEW_FIELD(name, Flag, INT_MIN_VALUE, INT_MAX_VALUE)
+#define ORBIVIEW_DOUBLE(name) ORBIVIEW_FIELD(name, Double, -ANY, ANY)
+
+constexpr RecordField FIELDS[] = {
+    ORBIVIEW_FIELD(windowWidth, Int, MIN_WINDOW, MAX_WINDOW),
+    ORBIVIEW_FIELD(windowHeight, Int, MIN_WINDOW, MAX_WINDOW),
+    ORBIVIEW_DOUBLE(panMin),
+    ORBIVIEW_DOUBLE(panMax),
+    ORBIVIEW_DOUBLE(tiltMin),
+    ORBIVIEW_DOUBLE(tiltMax),
+    ORBIVIEW_DOUBLE(fovMin),
+    ORBIVIEW_DOUBLE(fovMax),
+    ORBIVIEW_DOUBLE(startPan),
+    ORBIVIEW_DOUBLE(startTilt),
+    ORBIVIEW_DOUBLE(startFov),
+    ORBIVIEW_FLAG(spherical),
+    ORBIVIEW_FIELD(dragInertia, Double, 0, ANY),
+    ORBIVIEW_DOUBLE(dragSpeed),
+    ORBIVIEW_FIELD(textColor, Colour, 0, 0xFFFFFF),
+    ORBIVIEW_FIELD(outlineColor, Colour, 0, 0xFFFFFF),
+    ORBIVIEW_FIELD(interpolationMode, Int, 0, 4),
+    ORBIVIEW_FLAG(autoRotate),
+    ORBIVIEW_DOUBLE(autoPanSpeed),
+    ORBIVIEW_DOUBLE(autoTiltSpeed),
+    ORBIVIEW_FIELD(autoZoomFactor, Double, 0, ANY),
+    ORBIVIEW_FIELD(idleDelay, Double, 0, ANY),
+    ORBIVIEW_FLAG(wrapPan),
+    ORBIVIEW_FIELD(title, Title, 0, 0),
+    ORBIVIEW_FLAG(screenSaver),
+    ORBIVIEW_FIELD(displayMode, Int, 0, 2),
+    ORBIVIEW_FLAG(useDirectDraw),
+};
+
+#undef ORBIVIEW_DOUBLE
+#undef ORBIVIEW_FLAG
+#undef ORBIVIEW_FIELD
+
+// A friendly option sets one or more fields from its value, split at `separator`, or sets a
+// fixed value when it takes none. With `choices` ("a|b|..."), the value is a word whose index is
+// stored.
+struct FriendlyOption {
+    const char* name;
+    const char* argument;  // placeholder shown in the help; null when the option takes no value
+    const char* fields;    // the fields it sets, separated by ','
+    char separator;
+    const char* fixed;
+    const char* choices;
+    const char* help;
+};
+
+constexpr FriendlyOption FRIENDLY_OPTIONS[] = {
+    {"title", "TEXT", "title", 0, nullptr, nullptr, "title over the picture and in the window caption"},
+    {"projection", "KIND", "spherical", 0, nullptr, "cylindrical|equirectangular",
+     "equirectangular (default) or cylindrical"},
+    {"pan-range", "MIN,MAX", "panMin,panMax", ',', nullptr, nullptr,
+     "horizontal angles the picture's width covers, degrees (default 0,360)"},
+    {"tilt-range", "MIN,MAX", "tiltMin,tiltMax", ',', nullptr, nullptr,
+     "vertical angles of the top and bottom rows (default: square pixels)"},
+    {"fov-range", "MIN,MAX", "fovMin,fovMax", ',', nullptr, nullptr, "limits of the field of view (default 5,120)"},
+    {"start", "PAN,TILT,FOV", "startPan,startTilt,startFov", ',', nullptr, nullptr, "the first view (default 0,0,80)"},
+    {"window", "WxH", "windowWidth,windowHeight", 'x', nullptr, nullptr, "window size in pixels (default 1024x640)"},
+    {"auto-rotate", nullptr, "autoRotate", 0, "1", nullptr, "rotate by itself at start and when idle (default)"},
+    {"no-auto-rotate", nullptr, "autoRotate", 0, "0", nullptr, "do not rotate by itself"},
+    {"auto-pan-speed", "DEG", "autoPanSpeed", 0, nullptr, nullptr,
+     "rotation in degrees per second, the sign its direction (default 2)"},
+    {"auto-tilt-speed", "DEG", "autoTiltSpeed", 0, nullptr, nullptr, "vertical rotation speed (default 0)"},
+    {"auto-zoom-factor", "F", "autoZoomFactor", 0, nullptr, nullptr,
+     "field-of-view factor per second while rotating (default 1: none)"},
+    {"idle-delay", "SECONDS", "idleDelay", 0, nullptr, nullptr, "idle time before rotating again (default 5)"},
+    {"drag-inertia", "SECONDS", "dragInertia", 0, nullptr, nullptr, "smoothing time of dragging, 0 none (default 0.5)"},
+    {"drag-speed", "F", "dragSpeed", 0, nullptr, nullptr, "speed factor of dragging (default 1.4)"},
+    {"wrap-pan", nullptr, "wrapPan", 0, "1", nullptr, "the picture closes horizontally (default: for 360 degrees)"},
+    {"no-wrap-pan", nullptr, "wrapPan", 0, "0", nullptr, "the picture does not close horizontally"},
+    {"text-color", "0xRRGGBB", "textColor", 0, nullptr, nullptr, "colour of the title (default 0xFFFFFF)"},
+    {"outline-color", "0xRRGGBB", "outlineColor", 0, nullptr, nullptr, "colour of the title's outline (default 0x000000)"},
+    {"interpolation", "0-4", "interpolationMode", 0, nullptr, nullptr,
+     "sampling: 0 nearest, 1 smooth when still, 2 unless dragging, 3 smooth,\n"
+     "                                     4 adaptive (default)"},
+    {"display-mode", "0-2", "displayMode", 0, nullptr, nullptr,
+     "view: 0 whole window (default), 1 centred at 3/4, 2 16:9 band"},
+    {"screen-saver", nullptr, "screenSaver", 0, "1", nullptr, "make a screen saver (/s shows it, /c informs)"},
+    {"no-screen-saver", nullptr, "screenSaver", 0, "0", nullptr, "make a plain viewer (default)"},
+};
+
+constexpr const char* SET_OPTION = "set";
+constexpr size_t FRIENDLY_COUNT = std::size(FRIENDLY_OPTIONS);
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+const RecordField* findField(std::string_view name)
+{
+    for (const RecordField& field : FIELDS) {
+        if (name == field.name) return &field;
+    }
+    return nullptr;
+}
+
+template <typename T> T readAt(const _orbiviewParams& params, size_t offset)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&params) + offset, sizeof value);
+    return value;
+}
+
+template <typename T> void writeAt(_orbiviewParams& params, size_t offset, T value)
+{
+    std::memcpy(reinterpret_cast<char*>(&params) + offset, &value, sizeof value);
+}
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+// Parses `text` as a whole with strtoll/strtod; none when anything is left over or out of range.
+std::optional<long long> parseInteger(const std::string& text, int base)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, base);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDouble(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> parseColour(std::string_view text)
+{
+    for (std::string_view prefix : {"0x", "0X", "#"}) {
+        if (text.starts_with(prefix) && text.size() > prefix.size() && text[prefix.size()] != '-' &&
+            text[prefix.size()] != '+') {
+            return parseInteger(std::string(text.substr(prefix.size())), 16);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string outOfRange(const RecordField& field, double value)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: %.17g is outside %.17g .. %.17g", field.name, value, field.min, field.max);
+    return text;
+}
+
+// Sets one field from its printed form; a message when the value does not fit.
+std::optional<std::string> setField(_orbiviewParams& params, const RecordField& field, std::string_view text)
+{
+    const std::string value(text);
+    switch (field.kind) {
+    case FieldKind::Int:
+    case FieldKind::Flag:
+    case FieldKind::Colour: {
+        const std::optional<long long> number =
+            field.kind == FieldKind::Colour ? parseColour(value) : parseInteger(value, 10);
+        if (!number) {
+            return std::string(field.name) + ": " + quoted(value) +
+                   (field.kind == FieldKind::Colour ? " is not a colour 0xRRGGBB" : " is not a whole number");
+        }
+        if (double(*number) < field.min || double(*number) > field.max) return outOfRange(field, double(*number));
+        writeAt(params, field.offset, int32_t(*number));
+        return std::nullopt;
+    }
+    case FieldKind::Double: {
+        const std::optional<double> number = parseDouble(value);
+        if (!number) return std::string(field.name) + ": " + quoted(value) + " is not a finite number";
+        if (*number < field.min || *number > field.max) return outOfRange(field, *number);
+        writeAt(params, field.offset, *number);
+        return std::nullopt;
+    }
+    case FieldKind::Title:
+        if (value.size() >= TITLE_SIZE) {
+            return std::string(field.name) + ": longer than " + std::to_string(TITLE_SIZE - 1) + " bytes";
+        }
+        std::memset(params.title, 0, TITLE_SIZE);
+        std::memcpy(params.title, value.data(), value.size());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> applySet(_orbiviewParams& params, std::string_view assignment)
+{
+    const size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos) return "--set: expected NAME=VALUE, got " + quoted(assignment);
+    const std::string_view name = assignment.substr(0, equals);
+    const RecordField* field = findField(name);
+    if (!field) return "--set: no field " + quoted(name) + " (see --help for the names)";
+    return setField(params, *field, assignment.substr(equals + 1));
+}
+
+std::optional<std::string> applyFriendly(_orbiviewParams& params, const FriendlyOption& option, std::string_view value)
+{
+    const std::string prefix = "--" + std::string(option.name) + ": ";
+    std::string text(option.fixed ? option.fixed : value);
+    if (option.choices) {
+        const std::vector<std::string_view> choices = split(option.choices, '|');
+        size_t index = 0;
+        while (index < choices.size() && choices[index] != value) ++index;
+        if (index == choices.size()) return prefix + quoted(value) + " is not one of " + option.argument;
+        text = std::to_string(index);
+    }
+    const std::vector<std::string_view> fields = split(option.fields, ',');
+    const std::vector<std::string_view> parts =
+        fields.size() > 1 ? split(text, option.separator) : std::vector<std::string_view>{text};
+    if (parts.size() != fields.size()) return prefix + "expected " + option.argument + ", got " + quoted(value);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (std::optional<std::string> error = setField(params, *findField(fields[i]), parts[i])) {
+            return prefix + *error;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const RecordField> recordFields()
+{
+    return FIELDS;
+}
+
+_orbiviewParams defaultRecord(int32_t width, int32_t height, bool spherical, double panMin, double panMax)
+{
+    // The derivation needs a positive pan range; an empty one is refused later (damagedField).
+    const double panRange = panMax > panMin ? panMax - panMin : 360.0;
+    const double halfHeight = height / 2.0;
+    double halfTilt;  // degrees
+    if (spherical) {
+        halfTilt = std::min(90.0, halfHeight * panRange / width);
+    } else {
+        const double radius = width / (panRange * std::numbers::pi / 180.0);
+        halfTilt = std::atan(halfHeight / radius) * 180.0 / std::numbers::pi;
+    }
+
+    _orbiviewParams params{};
+    params.windowWidth = 1024;
+    params.windowHeight = 640;
+    params.panMin = panMin;
+    params.panMax = panMax;
+    params.tiltMin = -halfTilt;
+    params.tiltMax = halfTilt;
+    params.fovMin = 5;
+    params.fovMax = 120;
+    params.startPan = 0;
+    params.startTilt = 0;
+    params.startFov = 80;
+    params.spherical = spherical;
+    params.dragInertia = 0.5;
+    params.dragSpeed = 1.4;
+    params.textColor = 0xFFFFFF;
+    params.outlineColor = 0;
+    params.interpolationMode = 4;
+    params.autoRotate = 1;
+    params.autoPanSpeed = 2;
+    params.autoTiltSpeed = 0;
+    params.autoZoomFactor = 1;
+    params.idleDelay = 5;
+    params.wrapPan = std::abs(panRange - 360.0) < 1e-9;
+    params.screenSaver = 0;
+    params.displayMode = 0;
+    params.useDirectDraw = 0;
+    return params;
+}
+
+std::optional<std::string> applyRecordOptions(_orbiviewParams& params, std::span<const RecordOption> options)
+{
+    for (const RecordOption& option : options) {
+        std::optional<std::string> error;
+        if (option.name == SET_OPTION) {
+            error = applySet(params, option.value);
+        } else {
+            const FriendlyOption* friendly = nullptr;
+            for (const FriendlyOption& candidate : FRIENDLY_OPTIONS) {
+                if (option.name == candidate.name) friendly = &candidate;
+            }
+            if (!friendly) return "unknown record option --" + option.name;
+            error = applyFriendly(params, *friendly, option.value);
+        }
+        if (error) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> recordForPicture(int32_t width, int32_t height, std::span<const RecordOption> options,
+                                            _orbiviewParams& params)
+{
+    // The projection and the pan range shape the defaults of other fields, so they are taken from
+    // a first pass over the options.
+    _orbiviewParams chosen = defaultRecord(width, height, true);
+    if (std::optional<std::string> error = applyRecordOptions(chosen, options)) return error;
+    params = defaultRecord(width, height, chosen.spherical != 0, chosen.panMin, chosen.panMax);
+    return applyRecordOptions(params, options);
+}
+
+std::vector<option> recordLongOptions()
+{
+    std::vector<option> entries;
+    for (size_t i = 0; i < FRIENDLY_COUNT; ++i) {
+        const FriendlyOption& friendly = FRIENDLY_OPTIONS[i];
+        entries.push_back({friendly.name, friendly.argument ? required_argument : no_argument, nullptr,
+                           RECORD_OPTION_VAL + int(i)});
+    }
+    entries.push_back({SET_OPTION, required_argument, nullptr, RECORD_OPTION_VAL + int(FRIENDLY_COUNT)});
+    return entries;
+}
+
+std::optional<RecordOption> recordOptionFor(int val, const char* argument)
+{
+    const int index = val - RECORD_OPTION_VAL;
+    if (index < 0 || size_t(index) > FRIENDLY_COUNT) return std::nullopt;
+    const char* name = size_t(index) == FRIENDLY_COUNT ? SET_OPTION : FRIENDLY_OPTIONS[index].name;
+    return RecordOption{name, argument ? argument : ""};
+}
+
+std::string recordOptionsHelp()
+{
+    std::string help;
+    char line[256];
+    for (const FriendlyOption& friendly : FRIENDLY_OPTIONS) {
+        const std::string option = std::string("--") + friendly.name + (friendly.argument ? std::string(" ") + friendly.argument : "");
+        std::snprintf(line, sizeof line, "  %-34s %s\n", option.c_str(), friendly.help);
+        help += line;
+    }
+    help += "  --set NAME=VALUE                   set any field, VALUE in the form --info prints; NAME one of\n";
+    std::string names = "     ";
+    for (const RecordField& field : FIELDS) {
+        if (names.size() + std::strlen(field.name) > 96) {
+            help += names + "\n";
+            names = "     ";
+        }
+        names += std::string(" ") + field.name;
+    }
+    return help + names + "\n";
+}
+
+std::string formatField(const _orbiviewParams& params, const RecordField& field)
+{
+    char text[64];
+    switch (field.kind) {
+    case FieldKind::Int:
+    case FieldKind::Flag:
+        std::snprintf(text, sizeof text, "%" PRId32, readAt<int32_t>(params, field.offset));
+        return text;
+    case FieldKind::Double:
+        std::snprintf(text, sizeof text, "%.17g", readAt<double>(params, field.offset));
+        return text;
+    case FieldKind::Colour:
+        std::snprintf(text, sizeof text, "0x%06" PRIX32, readAt<uint32_t>(params, field.offset) & 0xFFFFFF);
+        return text;
+    case FieldKind::Title:
+        return std::string(titleText(params));
+    }
+    return {};
+}
+
+std::string formatRecord(const _orbiviewParams& params)
+{
+    std::string text;
+    for (const RecordField& field : FIELDS) text += std::string(field.name) + " = " + formatField(params, field) + "\n";
+    return text;
+}
+
+std::optional<std::string> damagedField(const _orbiviewParams& params)
+{
+    const auto windowFits = [](int32_t size) { return size >= MIN_WINDOW && size <= MAX_WINDOW; };
+    const auto fovFits = [](double fov) { return fov > 0 && fov < 180; };
+    for (const RecordField& field : FIELDS) {
+        bool usable = field.kind != FieldKind::Double || std::isfinite(readAt<double>(params, field.offset));
+        switch (field.offset) {
+        case offsetof(_orbiviewParams, windowWidth): usable = windowFits(params.windowWidth); break;
+        case offsetof(_orbiviewParams, windowHeight): usable = windowFits(params.windowHeight); break;
+        case offsetof(_orbiviewParams, panMax): usable = usable && params.panMax > params.panMin; break;
+        case offsetof(_orbiviewParams, tiltMax): usable = usable && params.tiltMax > params.tiltMin; break;
+        case offsetof(_orbiviewParams, fovMin): usable = usable && fovFits(params.fovMin); break;
+        case offsetof(_orbiviewParams, fovMax):
+            usable = usable && fovFits(params.fovMax) && params.fovMax >= params.fovMin;
+            break;
+        }
+        if (!usable) return field.name;
+    }
+    return std::nullopt;
+}

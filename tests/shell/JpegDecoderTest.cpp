@@ -1,0 +1,217 @@
+#include "JpegDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "Exception.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Position of the first SOF0 marker (FF C0): behind it length (2), precision (1), height (2),
+// width (2), all big-endian.
+size_t sofPosition(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+    }
+    ADD_FAILURE() << "no SOF0 marker";
+    return 0;
+}
+
+std::vector<uint8_t> withSize(std::vector<uint8_t> jpeg, int width, int height)
+{
+    const size_t sof = sofPosition(jpeg);
+    jpeg[sof + 5] = uint8_t(height >> 8);
+    jpeg[sof + 6] = uint8_t(height);
+    jpeg[sof + 7] = uint8_t(width >> 8);
+    jpeg[sof + 8] = uint8_t(width);
+    return jpeg;
+}
+
+// Every pixel of `image` is within `tolerance` per channel of expected(x, y), byte 3 zero.
+void expectPixels(const timage& image, const std::function<uint32_t(int, int)>& expected, int tolerance)
+{
+    int failures = 0;
+    for (int y = 0; y < image.getHeight() && failures < 5; ++y) {
+        for (int x = 0; x < image.getWidth() && failures < 5; ++x) {
+            const uint32_t got = image.getRow(y)[x], want = expected(x, y);
+            bool close = (got >> 24) == 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                close = close && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= tolerance;
+            }
+            if (!close) {
+                ++failures;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is 0x" << std::hex << got << ", expected about 0x"
+                              << want;
+            }
+        }
+    }
+}
+
+uint32_t grey(int level)
+{
+    return uint32_t(level) * 0x010101;
+}
+
+// Rows of distinct greys, darkest at the top, so that a picture turned upside down shows.
+uint32_t rowGrey(int, int y)
+{
+    return grey(16 + 32 * y);
+}
+
+JpegPicture greyscalePicture(int width, int height)
+{
+    JpegPicture picture{width, height, JCS_GRAYSCALE, JCS_UNKNOWN, true, {}};
+    for (int y = 0; y < height; ++y) picture.samples.insert(picture.samples.end(), size_t(width), uint8_t(rowGrey(0, y)));
+    return picture;
+}
+
+TEST(JpegDecoderTest, DecodesRowsTopFirst)
+{
+    struct Case {
+        const char* name;
+        JpegPicture picture;
+        std::function<uint32_t(int, int)> expected;
+    };
+    // Greys, so that no subsampled colour runs across the border, which lies on a block border.
+    const auto halves = [](int, int y) { return y < 752 ? grey(0xE0) : grey(0x20); };
+    const auto flat = [](int, int) { return 0x3366CCu; };
+    const Case cases[] = {
+        {"rows of greys", rgbPicture(16, 8, rowGrey), rowGrey},
+        {"flat colour", rgbPicture(16, 16, flat), flat},
+        {"3000 x 1500, light above dark", rgbPicture(3000, 1500, halves), halves},
+        {"greyscale", greyscalePicture(16, 8), rowGrey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<timage> image = decodeJpeg(encodeJpeg(c.picture));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getWidth(), c.picture.width);
+        EXPECT_EQ(image->getHeight(), c.picture.height);
+        expectPixels(*image, c.expected, 4);
+    }
+}
+
+TEST(JpegDecoderTest, GreyscaleGivesEqualChannels)
+{
+    const std::unique_ptr<timage> image = decodeJpeg(encodeJpeg(greyscalePicture(16, 8)));
+    ASSERT_TRUE(image);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(image->getRow(y)[x], grey(int(image->getRow(y)[x] & 0xFF)));
+    }
+}
+
+TEST(JpegDecoderTest, ConvertsFourComponentPicturesToRgb)
+{
+    struct Ink {
+        uint8_t cmyk[4];
+        uint32_t rgb;
+    };
+    const Ink inks[] = {{{0, 255, 0, 0}, 0xFF00FF}, {{0, 0, 0, 102}, grey(153)}, {{255, 0, 0, 51}, 0x00CCCC}};
+    struct Storage {
+        const char* name;
+        J_COLOR_SPACE stored;
+        bool adobe;  // Adobe stores 255 minus the ink
+    };
+    const Storage storages[] = {{"CMYK, Adobe", JCS_CMYK, true}, {"YCCK, Adobe", JCS_YCCK, true},
+                                {"CMYK without the Adobe marker", JCS_CMYK, false}};
+    for (const Storage& storage : storages) {
+        for (const Ink& ink : inks) {
+            SCOPED_TRACE(std::string(storage.name) + ", RGB " + std::to_string(ink.rgb));
+            JpegPicture picture{16, 16, JCS_CMYK, storage.stored, storage.adobe, {}};
+            for (int i = 0; i < 16 * 16; ++i) {
+                for (uint8_t amount : ink.cmyk) picture.samples.push_back(storage.adobe ? 255 - amount : amount);
+            }
+            const std::unique_ptr<timage> image = decodeJpeg(encodeJpeg(picture));
+            ASSERT_TRUE(image);
+            expectPixels(*image, [&](int, int) { return ink.rgb; }, 4);
+        }
+    }
+}
+
+TEST(JpegDecoderTest, DamagedHeaderRaisesLibjpegsMessage)
+{
+    const std::vector<uint8_t> good = encodeJpeg(rgbPicture(16, 8, rowGrey));
+    std::vector<uint8_t> twelveBit = good;
+    twelveBit[sofPosition(good) + 4] = 12;
+    const std::vector<uint8_t> notJpeg = {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", {}, "Empty input file"},
+        {"not a JPEG", notJpeg, "Not a JPEG file: starts with 0x6e 0x6f"},
+        {"cut inside the header", {good.begin(), good.begin() + 40}, "JPEG datastream contains no image"},
+        {"12-bit samples", twelveBit, "Unsupported JPEG data precision 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decodeJpeg(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_THROW(readJpegSize(c.bytes), Exception);
+    }
+}
+
+TEST(JpegDecoderTest, DamagedPictureDataGivesNoImage)
+{
+    // A second frame header behind the scan is an error that libjpeg meets while decoding.
+    std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(16, 8, rowGrey));
+    const size_t sof = sofPosition(jpeg);
+    const size_t sofLength = 2 + (size_t(jpeg[sof + 2]) << 8 | jpeg[sof + 3]);
+    jpeg.insert(jpeg.end() - 2, jpeg.begin() + ptrdiff_t(sof), jpeg.begin() + ptrdiff_t(sof + sofLength));
+    EXPECT_EQ(decodeJpeg(jpeg), nullptr);
+}
+
+TEST(JpegDecoderTest, CutPictureDataIsOnlyAWarning)
+{
+    const std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(64, 64, [](int x, int y) { return uint32_t(x * 4 << 8 | y * 4); }));
+    const std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + ptrdiff_t(jpeg.size() * 3 / 4));
+    const std::unique_ptr<timage> image = decodeJpeg(cut);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 64);
+    EXPECT_EQ(image->getRow(63)[63] >> 24, 0u);
+}
+
+TEST(JpegDecoderTest, SizeGuardRefusesPixelStoresOfOneGibibyte)
+{
+    struct Case {
+        int64_t width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {16384, 16383, false},  // one row below 1 GiB
+        {16384, 16384, true},   // exactly 1 GiB
+        {32768, 32768, true},   // width x height x 4 is 2^32: wraps to 0 in 32 bits
+        {65500, 65500, true},
+        {65500, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (c.refused) {
+            EXPECT_THROW(checkPanoramaSize(c.width, c.height), Exception);
+        } else {
+            EXPECT_NO_THROW(checkPanoramaSize(c.width, c.height));
+        }
+    }
+
+    // The decoder refuses from the header alone, before it takes any pixel memory.
+    const std::vector<uint8_t> huge = withSize(encodeJpeg(rgbPicture(16, 8, rowGrey)), 16384, 16384);
+    EXPECT_EQ(readJpegSize(huge).width, 16384);
+    try {
+        decodeJpeg(huge);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "The panorama is too large: 16384 x 16384 pixels");
+    }
+}
+
+} // namespace

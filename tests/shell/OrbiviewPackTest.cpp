@@ -1,0 +1,183 @@
+// orbiview-pack run as a program: player files written and read back with --info, refusals.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "ContainerOffset.h"
+#include "PlayerFile.h"
+#include "RecordOptions.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The `name = value` lines of --info.
+std::map<std::string, std::string> infoFields(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        const size_t equals = line.find(" = ");
+        if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 3);
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return fields;
+}
+
+class OrbiviewPackTest : public ::testing::Test {
+protected:
+    OrbiviewPackTest() { writeFile(panorama, encodeJpeg(rgbPicture(32, 16, [](int x, int y) { return uint32_t(x << 16 | y); }))); }
+
+    ProcessResult pack(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), ORBIVIEW_PACK);
+        return runProcess(arguments);
+    }
+
+    TempDir dir;
+    const std::string panorama = dir.path("panorama.jpg");
+    const std::string player = dir.path("player");
+};
+
+TEST_F(OrbiviewPackTest, EveryFieldRoundTripsThroughSetAndInfo)
+{
+    const std::map<std::string, std::string> values = {
+        {"windowWidth", "801"},       {"windowHeight", "602"},          {"panMin", "-170.125"},
+        {"panMax", "170.00000000000003"}, {"tiltMin", "-60.333333333333336"}, {"tiltMax", "45.100000000000001"},
+        {"fovMin", "7.25"},           {"fovMax", "101.5"},              {"startPan", "12.5"},
+        {"startTilt", "-3.75"},       {"startFov", "66.599999999999994"}, {"spherical", "0"},
+        {"dragInertia", "0.25"},      {"dragSpeed", "2.5"},             {"textColor", "0x123456"},
+        {"outlineColor", "0xABCDEF"}, {"interpolationMode", "2"},       {"autoRotate", "0"},
+        {"autoPanSpeed", "-1.5"},     {"autoTiltSpeed", "0.75"},        {"autoZoomFactor", "1.05"},
+        {"idleDelay", "12"},          {"wrapPan", "0"},                 {"title", "Harbour = bay, at dusk"},
+        {"screenSaver", "1"},         {"displayMode", "1"},             {"useDirectDraw", "1"},
+    };
+    std::vector<std::string> arguments = {panorama, "-o", player};
+    for (const RecordField& field : recordFields()) {
+        ASSERT_TRUE(values.count(field.name)) << "no test value for " << field.name;
+        arguments.push_back("--set");
+        arguments.push_back(std::string(field.name) + "=" + values.at(field.name));
+    }
+    const ProcessResult packed = pack(arguments);
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+
+    const ProcessResult info = pack({"--info", player});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    std::map<std::string, std::string> expected = values;
+    expected["image"] = "32x16";
+    EXPECT_EQ(infoFields(info.out), expected);
+    EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), std::ssize(values) + 1);
+
+    // The viewer unchanged in front, the JPEG unchanged in the container, an executable file.
+    const std::vector<uint8_t> viewer = readFile(ORBIVIEW_VIEWER), written = readFile(player);
+    ASSERT_GT(written.size(), viewer.size());
+    EXPECT_TRUE(std::equal(viewer.begin(), viewer.end(), written.begin()));
+    EXPECT_EQ(loadPanoJpeg({player, viewer.size()}), readFile(panorama));
+    struct stat status;
+    ASSERT_EQ(stat(player.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+
+TEST_F(OrbiviewPackTest, FriendlyOptionsAndDefaults)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::map<std::string, std::string> expected;  // some of the --info lines
+    };
+    const Case cases[] = {
+        {{}, {{"tiltMin", "-90"}, {"tiltMax", "90"}, {"wrapPan", "1"}, {"title", ""}, {"windowWidth", "1024"}}},
+        {{"--title", "Harbour", "--window", "800x600", "--start", "10,-5,60", "--no-auto-rotate", "--screen-saver"},
+         {{"title", "Harbour"}, {"windowWidth", "800"}, {"windowHeight", "600"}, {"startPan", "10"},
+          {"startTilt", "-5"}, {"startFov", "60"}, {"autoRotate", "0"}, {"screenSaver", "1"}}},
+        {{"--pan-range", "0,180", "--set", "title=Half", "--title", "Later wins"},
+         {{"tiltMax", "45"}, {"wrapPan", "0"}, {"title", "Later wins"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "defaults" : c.options.front());
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {panorama, "-o", player});
+        const ProcessResult packed = pack(arguments);
+        ASSERT_EQ(packed.exitCode, 0) << packed.err;
+        const std::map<std::string, std::string> fields = infoFields(pack({"--info", player}).out);
+        for (const auto& [name, value] : c.expected) EXPECT_EQ(fields.at(name), value) << name;
+    }
+}
+
+TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
+{
+    const std::string notJpeg = dir.path("not.jpg"), huge = dir.path("huge.jpg"), stripped = dir.path("stripped");
+    writeFile(notJpeg, {'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
+    std::vector<uint8_t> hugeJpeg = readFile(panorama);
+    for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i) {
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {  // SOF0: height and width, big-endian
+            hugeJpeg[i + 5] = 0x40, hugeJpeg[i + 6] = 0, hugeJpeg[i + 7] = 0x40, hugeJpeg[i + 8] = 0;
+            break;
+        }
+    }
+    writeFile(huge, hugeJpeg);
+    writeFile(stripped, readFile(ORBIVIEW_VIEWER));
+    ASSERT_EQ(std::system(("strip " + stripped).c_str()), 0);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;  // a part of the message
+    };
+    const Case cases[] = {
+        {{notJpeg, "-o", player}, "Not a JPEG file"},
+        {{huge, "-o", player}, "The panorama is too large: 16384 x 16384 pixels"},
+        {{dir.path("missing.jpg"), "-o", player}, "cannot read"},
+        {{"--viewer", stripped, panorama, "-o", player}, "offset slot"},
+        {{"--viewer", panorama, panorama, "-o", player}, "offset slot"},
+        {{"--fov-range", "0,90", panorama, "-o", player}, "fovMin"},
+        {{"--fov-range", "10,180", panorama, "-o", player}, "fovMax"},
+        {{"--fov-range", "90,10", panorama, "-o", player}, "fovMax"},
+        {{"--pan-range", "10,10", panorama, "-o", player}, "panMax"},
+        {{"--tilt-range", "5,-5", panorama, "-o", player}, "tiltMax"},
+        {{"--start", "nan,0,80", panorama, "-o", player}, "not a finite number"},
+        {{"--set", "startFov=inf", panorama, "-o", player}, "not a finite number"},
+        {{"--window", "50x50", panorama, "-o", player}, "outside"},
+        {{"--set", "bogus=1", panorama, "-o", player}, "no field"},
+        {{"--projection", "spherical", panorama, "-o", player}, "not one of"},
+        {{panorama}, "expected one PANORAMA.jpg"},
+        {{panorama, panorama, "-o", player}, "expected one PANORAMA.jpg"},
+        {{"--bogus", panorama, "-o", player}, "unrecognized option"},
+        {{"--info", player, panorama}, "--info takes"},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& argument : c.arguments) trace += argument + " ";
+        SCOPED_TRACE(trace);
+        const ProcessResult result = pack(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(player));
+    }
+    // Nothing but the inputs is left behind: no temporary files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("")), {}), 4);
+}
+
+TEST_F(OrbiviewPackTest, InfoWithoutARecordExits1)
+{
+    for (const std::string& file : {std::string(ORBIVIEW_VIEWER), panorama, dir.path("missing")}) {
+        SCOPED_TRACE(file);
+        const ProcessResult info = pack({"--info", file});
+        EXPECT_EQ(info.exitCode, 1);
+        EXPECT_EQ(info.out, "no parameter record found\n");
+    }
+}
+
+TEST_F(OrbiviewPackTest, InfoReadsPlayerFilesOfAnyViewer)
+{
+    // The probe is a stamped executable of another size than the viewer's.
+    ASSERT_EQ(pack({"--viewer", PLAYER_FILE_PROBE, "--title", "Probe", panorama, "-o", player}).exitCode, 0);
+    const ProcessResult info = pack({"--info", player});
+    ASSERT_EQ(info.exitCode, 0);
+    EXPECT_EQ(infoFields(info.out).at("title"), "Probe");
+    EXPECT_EQ(runProcess({player}).out, "params = Probe\nimage = 32x16\n");  // the readers agree
+}
+
+} // namespace

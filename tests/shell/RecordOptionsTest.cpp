@@ -1,0 +1,226 @@
+#include "RecordOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+std::string fieldValue(const _orbiviewParams& params, std::string_view name)
+{
+    for (const RecordField& field : recordFields()) {
+        if (name == field.name) return formatField(params, field);
+    }
+    ADD_FAILURE() << "no field " << name;
+    return {};
+}
+
+TEST(RecordOptionsTest, DefaultRecordOfATwoToOnePicture)
+{
+    EXPECT_EQ(formatRecord(defaultRecord(2000, 1000, true)),
+              "windowWidth = 1024\n"
+              "windowHeight = 640\n"
+              "panMin = 0\n"
+              "panMax = 360\n"
+              "tiltMin = -90\n"
+              "tiltMax = 90\n"
+              "fovMin = 5\n"
+              "fovMax = 120\n"
+              "startPan = 0\n"
+              "startTilt = 0\n"
+              "startFov = 80\n"
+              "spherical = 1\n"
+              "dragInertia = 0.5\n"
+              "dragSpeed = 1.3999999999999999\n"
+              "textColor = 0xFFFFFF\n"
+              "outlineColor = 0x000000\n"
+              "interpolationMode = 4\n"
+              "autoRotate = 1\n"
+              "autoPanSpeed = 2\n"
+              "autoTiltSpeed = 0\n"
+              "autoZoomFactor = 1\n"
+              "idleDelay = 5\n"
+              "wrapPan = 1\n"
+              "title = \n"
+              "screenSaver = 0\n"
+              "displayMode = 0\n"
+              "useDirectDraw = 0\n");
+}
+
+TEST(RecordOptionsTest, DefaultExtentMakesSquarePixelsWithTheHorizonInTheMiddle)
+{
+    const double cylindrical = std::atan(std::numbers::pi / 4) * 180 / std::numbers::pi;  // radius 4000 / 2 pi
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        bool spherical;
+        double panMin, panMax;
+        double tilt;  // expected tiltMax; tiltMin is its negative
+        bool wrap;
+    };
+    const Case cases[] = {
+        {"2:1 equirectangular", 2000, 1000, true, 0, 360, 90, true},
+        {"4:1 equirectangular", 4000, 1000, true, 0, 360, 45, true},
+        {"1:1 equirectangular stops at the poles", 1000, 1000, true, 0, 360, 90, true},
+        {"4:1 cylindrical", 4000, 1000, false, 0, 360, cylindrical, true},
+        {"2:1 over half a circle", 2000, 1000, true, -90, 90, 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const _orbiviewParams params = defaultRecord(c.width, c.height, c.spherical, c.panMin, c.panMax);
+        EXPECT_DOUBLE_EQ(params.tiltMax, c.tilt);
+        EXPECT_DOUBLE_EQ(params.tiltMin, -c.tilt);
+        EXPECT_EQ(params.spherical, c.spherical);
+        EXPECT_EQ(params.wrapPan, c.wrap);
+    }
+}
+
+TEST(RecordOptionsTest, OptionsApplyInOrder)
+{
+    struct Case {
+        std::vector<RecordOption> options;
+        std::vector<std::pair<const char*, const char*>> expected;  // field, printed value
+    };
+    const Case cases[] = {
+        {{{"title", "Harbour"}}, {{"title", "Harbour"}}},
+        {{{"set", "title=Harbour = bay"}}, {{"title", "Harbour = bay"}}},
+        {{{"window", "800x600"}}, {{"windowWidth", "800"}, {"windowHeight", "600"}}},
+        {{{"start", "10,-5.5,60"}}, {{"startPan", "10"}, {"startTilt", "-5.5"}, {"startFov", "60"}}},
+        {{{"fov-range", "10,90"}}, {{"fovMin", "10"}, {"fovMax", "90"}}},
+        {{{"no-auto-rotate", ""}, {"auto-rotate", ""}}, {{"autoRotate", "1"}}},
+        {{{"auto-rotate", ""}, {"no-auto-rotate", ""}}, {{"autoRotate", "0"}}},
+        {{{"projection", "cylindrical"}}, {{"spherical", "0"}}},
+        {{{"set", "spherical=0"}, {"projection", "equirectangular"}}, {{"spherical", "1"}}},
+        {{{"text-color", "0xff8000"}, {"outline-color", "#00Ff00"}}, {{"textColor", "0xFF8000"}, {"outlineColor", "0x00FF00"}}},
+        {{{"set", "windowWidth=800"}, {"window", "900x700"}, {"set", "windowHeight=500"}},
+         {{"windowWidth", "900"}, {"windowHeight", "500"}}},
+        {{{"screen-saver", ""}, {"interpolation", "0"}, {"display-mode", "2"}},
+         {{"screenSaver", "1"}, {"interpolationMode", "0"}, {"displayMode", "2"}}},
+        {{{"auto-pan-speed", "-3.25"}, {"idle-delay", "0"}, {"drag-inertia", "0"}},
+         {{"autoPanSpeed", "-3.25"}, {"idleDelay", "0"}, {"dragInertia", "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front().name + " " + c.options.front().value);
+        _orbiviewParams params = defaultRecord(2000, 1000, true);
+        ASSERT_EQ(applyRecordOptions(params, c.options), std::nullopt);
+        for (const auto& [field, value] : c.expected) EXPECT_EQ(fieldValue(params, field), value) << field;
+    }
+}
+
+TEST(RecordOptionsTest, ProjectionAndPanRangeShapeTheDefaults)
+{
+    struct Case {
+        std::vector<RecordOption> options;
+        double tiltMax;
+        int32_t wrap;
+    };
+    const double cylindrical = std::atan(std::numbers::pi / 4) * 180 / std::numbers::pi;
+    const Case cases[] = {
+        {{}, 45, 1},
+        {{{"projection", "cylindrical"}}, cylindrical, 1},
+        {{{"pan-range", "0,180"}}, 22.5, 0},
+        {{{"pan-range", "0,180"}, {"wrap-pan", ""}}, 22.5, 1},
+        {{{"tilt-range", "-30,60"}, {"projection", "cylindrical"}}, 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no options" : c.options.front().name);
+        _orbiviewParams params;
+        ASSERT_EQ(recordForPicture(4000, 1000, c.options, params), std::nullopt);
+        EXPECT_DOUBLE_EQ(params.tiltMax, c.tiltMax);
+        EXPECT_EQ(params.wrapPan, c.wrap);
+    }
+}
+
+TEST(RecordOptionsTest, BadOptionsAreRefusedWithAMessage)
+{
+    struct Case {
+        RecordOption option;
+        const char* message;  // a part of the message
+    };
+    const Case cases[] = {
+        {{"set", "bogus=1"}, "no field \"bogus\""},
+        {{"set", "reserved84=1"}, "no field"},
+        {{"set", "windowWidth"}, "expected NAME=VALUE"},
+        {{"set", "windowWidth=abc"}, "not a whole number"},
+        {{"set", "windowWidth= 800"}, "not a whole number"},
+        {{"set", "windowWidth=50"}, "outside"},
+        {{"set", "spherical=4294967296"}, "outside"},
+        {{"set", "panMin=inf"}, "not a finite number"},
+        {{"start", "nan,0,80"}, "not a finite number"},
+        {{"start", "1,2"}, "expected PAN,TILT,FOV"},
+        {{"window", "800"}, "expected WxH"},
+        {{"window", "800x600x2"}, "expected WxH"},
+        {{"projection", "spherical"}, "is not one of"},
+        {{"text-color", "red"}, "not a colour"},
+        {{"text-color", "0x1000000"}, "outside"},
+        {{"interpolation", "5"}, "outside"},
+        {{"drag-inertia", "-1"}, "outside"},
+        {{"title", std::string(512, 'x')}, "longer than 511 bytes"},
+        {{"bogus", ""}, "unknown record option --bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.name + " " + c.option.value.substr(0, 20));
+        _orbiviewParams params = defaultRecord(2000, 1000, true);
+        const std::optional<std::string> error = applyRecordOptions(params, std::vector{c.option});
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    }
+}
+
+TEST(RecordOptionsTest, DamagedFieldNamesTheFirstUnusableField)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* field;  // expected; null for a usable record
+        void (*damage)(_orbiviewParams&, double nan, double inf);
+    };
+    const Case cases[] = {
+        {nullptr, [](_orbiviewParams&, double, double) {}},
+        {nullptr, [](_orbiviewParams& p, double, double) { p.windowWidth = 100, p.windowHeight = 16384; }},
+        {"windowWidth", [](_orbiviewParams& p, double, double) { p.windowWidth = 99; }},
+        {"windowHeight", [](_orbiviewParams& p, double, double) { p.windowHeight = 16385; }},
+        {"panMin", [](_orbiviewParams& p, double nan, double) { p.panMin = nan; }},
+        {"panMax", [](_orbiviewParams& p, double, double) { p.panMax = p.panMin; }},
+        {"tiltMax", [](_orbiviewParams& p, double, double) { p.tiltMax = p.tiltMin - 1; }},
+        {"fovMin", [](_orbiviewParams& p, double, double) { p.fovMin = 0; }},
+        {"fovMax", [](_orbiviewParams& p, double, double) { p.fovMax = 180; }},
+        {"fovMax", [](_orbiviewParams& p, double, double) { p.fovMin = 100, p.fovMax = 90; }},
+        {"startFov", [](_orbiviewParams& p, double, double inf) { p.startFov = inf; }},
+        {"dragSpeed", [](_orbiviewParams& p, double nan, double) { p.dragSpeed = nan; }},
+        {"panMax", [](_orbiviewParams& p, double nan, double) { p.panMax = -1, p.idleDelay = nan; }},  // layout order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field ? c.field : "usable");
+        _orbiviewParams params = defaultRecord(2000, 1000, true);
+        c.damage(params, nan, inf);
+        EXPECT_EQ(damagedField(params), c.field ? std::optional<std::string>(c.field) : std::nullopt);
+    }
+}
+
+TEST(RecordOptionsTest, GetoptEntriesGiveBackTheOptions)
+{
+    std::vector<option> entries = recordLongOptions();
+    entries.push_back({nullptr, 0, nullptr, 0});
+    const char* argv[] = {"tool", "--title", "T", "--set", "windowWidth=800", "--auto-rotate", "--window=900x700"};
+    optind = 1;
+    std::vector<RecordOption> options;
+    for (int c; (c = getopt_long(int(std::size(argv)), const_cast<char**>(argv), "", entries.data(), nullptr)) != -1;) {
+        const std::optional<RecordOption> recordOption = recordOptionFor(c, optarg);
+        ASSERT_TRUE(recordOption);
+        options.push_back(*recordOption);
+    }
+    ASSERT_EQ(options.size(), 4u);
+    EXPECT_EQ(options[0].name, "title");
+    EXPECT_EQ(options[0].value, "T");
+    EXPECT_EQ(options[1].name, "set");
+    EXPECT_EQ(options[1].value, "windowWidth=800");
+    EXPECT_EQ(options[2].name, "auto-rotate");
+    EXPECT_EQ(options[2].value, "");
+    EXPECT_EQ(options[3].value, "900x700");
+    EXPECT_EQ(recordOptionFor('o', nullptr), std::nullopt);
+}
+
+} // namespace
