@@ -5,7 +5,8 @@
 
 namespace {
 constexpr int FRACTION_BITS = 12;
-constexpr double ONE = 1 << FRACTION_BITS;
+constexpr int64_t ONE_FIXED = int64_t(1) << FRACTION_BITS;
+constexpr double ONE = double(ONE_FIXED);
 // Far beyond any image, small enough that a block's positions cannot overflow 64 bits.
 constexpr double FIXED_LIMIT = 0x1p50;
 
@@ -52,6 +53,17 @@ void timage2DC::fillTile(const Source& source, int64_t fx, int64_t fy, int64_t s
             continue;
         }
         const uint32_t* in = source.pixels + row * source.width;
+        if (step == ONE_FIXED) {
+            // One source pixel per tile pixel: columns x0, x0 + 1, ... (the copy of every frame).
+            const int64_t x0 = (fx + half) >> FRACTION_BITS;
+            const int first = int(std::clamp<int64_t>(-x0, 0, w));
+            const int end = int(std::clamp<int64_t>(source.width - x0, first, w));
+            std::fill(out, out + first, fillColour);
+            for (int c = first; c < end; ++c)
+                out[c] = in[x0 + c] & 0x00FFFFFFu;
+            std::fill(out + end, out + w, fillColour);
+            continue;
+        }
         int64_t column = fx + half;
         for (int c = 0; c < w; ++c, column += step) {
             const int64_t x = column >> FRACTION_BITS;
