@@ -1,0 +1,92 @@
+# orbiview-render on the sample panorama and on player files made from it: the view line, the
+# picture's size, the record options, and the refusals of bad input (exit 2 with a message).
+# Environment: ORBIVIEW_BIN (the tools and the viewer), PNGCOMPARE, SAMPLE.
+set -euo pipefail
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+render=$ORBIVIEW_BIN/orbiview-render
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# expect_view "ARGS" "LINE": renders with ARGS and checks the printed view line.
+expect_view() {
+    local out
+    out=$($render $1 -o "$work/out.png") || fail "orbiview-render $1 failed"
+    [ "$out" = "$2" ] || fail "orbiview-render $1 printed '$out', expected '$2'"
+}
+
+# expect_refusal "MESSAGE PART" ARGS...: exit code 2 and the message on stderr.
+expect_refusal() {
+    local part=$1 rc=0
+    shift
+    "$render" "$@" -o "$work/refused.png" 2>"$work/err" || rc=$?
+    [ "$rc" = 2 ] || fail "orbiview-render $* exited with $rc, expected 2"
+    grep -qF -- "$part" "$work/err" || fail "orbiview-render $*: no '$part' in: $(cat "$work/err")"
+    [ ! -e "$work/refused.png" ] || fail "orbiview-render $* wrote a picture"
+}
+
+# png_size FILE: "W H" from the PNG header.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
+}
+
+# The default record of a 2:1 picture: the start view, in the record's window size.
+expect_view "$SAMPLE" "view pan=0.000000 tilt=0.000000 fov=80.000000"
+[ "$(png_size "$work/out.png")" = "1024 640" ] || fail "default size is $(png_size "$work/out.png")"
+
+# A full sphere has no limits: the view stands, normalised; the field of view is clamped to the
+# record's range (5 to 120 by default).
+expect_view "$SAMPLE --size 320x200 --view -30,-90,100" "view pan=330.000000 tilt=-90.000000 fov=100.000000"
+[ "$(png_size "$work/out.png")" = "320 200" ] || fail "--size not applied"
+expect_view "$SAMPLE --size 320x200 --view 10,0,150" "view pan=10.000000 tilt=0.000000 fov=120.000000"
+expect_view "$SAMPLE --size 320x200 --view 10,0,150 --fov-range 5,140" \
+    "view pan=10.000000 tilt=0.000000 fov=140.000000"
+# A picture that does not close: the view is kept inside its 120 degrees, its left edge at the
+# picture's first column (pan about 40 for a view 80 degrees wide).
+out=$($render "$SAMPLE" --size 320x200 --pan-range 0,120 --view 0,0,80 -o "$work/out.png")
+pan=${out#view pan=}
+pan=${pan%% *}
+awk "BEGIN { exit !($pan >= 40 && $pan < 41) }" || fail "no horizontal limit: $out"
+
+# Nearest and bilinear sampling differ; the same view renders the same picture.
+"$render" "$SAMPLE" --size 320x200 --view 45,10,60 --sampling nearest -o "$work/nearest.png" >/dev/null
+"$render" "$SAMPLE" --size 320x200 --view 45,10,60 -o "$work/bilinear.png" >/dev/null
+"$render" "$SAMPLE" --size 320x200 --view 45,10,60 --sampling bilinear -o "$work/again.png" >/dev/null
+"$PNGCOMPARE" "$work/bilinear.png" "$work/again.png" >/dev/null || fail "the same view differs"
+rc=0
+"$PNGCOMPARE" "$work/nearest.png" "$work/bilinear.png" >/dev/null || rc=$?
+[ "$rc" = 1 ] || fail "sampling had no effect (pngcompare: $rc)"
+
+# Bad input.
+printf 'not a picture' >"$work/text.jpg"
+expect_refusal "text.jpg" "$work/text.jpg"
+expect_refusal "cannot read" "$work/missing.jpg"
+expect_refusal "--view needs" "$SAMPLE" --view 1,2
+expect_refusal "--view needs" "$SAMPLE" --view nan,0,80
+expect_refusal "--view needs" "$SAMPLE" --view 1,2,3,4
+expect_refusal "--size needs" "$SAMPLE" --size 1x100
+expect_refusal "--size needs" "$SAMPLE" --size 640x
+expect_refusal "--sampling is nearest or bilinear" "$SAMPLE" --sampling cubic
+expect_refusal "expected one INPUT" "$SAMPLE" "$SAMPLE"
+
+# Player files, when the viewer is built: the record inside is used, options override it, and a
+# damaged record is refused.
+if [ -x "$ORBIVIEW_BIN/orbiview" ] && [ -x "$ORBIVIEW_BIN/orbiview-pack" ]; then
+    player=$work/player
+    "$ORBIVIEW_BIN/orbiview-pack" "$SAMPLE" --start 40,10,70 --window 300x200 -o "$player"
+    expect_view "$player" "view pan=40.000000 tilt=10.000000 fov=70.000000"
+    [ "$(png_size "$work/out.png")" = "300 200" ] || fail "the player file's window size not used"
+    "$render" "$SAMPLE" --start 40,10,70 --window 300x200 -o "$work/from-jpeg.png" >/dev/null
+    "$PNGCOMPARE" "$work/out.png" "$work/from-jpeg.png" >/dev/null || fail "player file and JPEG differ"
+    expect_view "$player --start 50,0,60" "view pan=50.000000 tilt=0.000000 fov=60.000000"
+
+    # panMax (record offset 16) becomes NaN; the record starts 9 bytes into the container
+    # (its total, the record's tag and length), and the container at the viewer's size.
+    offset=$(($(stat -c %s "$ORBIVIEW_BIN/orbiview") + 9 + 16))
+    printf '\000\000\000\000\000\000\370\177' |
+        dd of="$player" bs=1 seek="$offset" conv=notrunc status=none
+    expect_refusal "The player file's settings are damaged: panMax" "$player"
+    expect_refusal "is a viewer without a panorama" "$ORBIVIEW_BIN/orbiview"
+fi
+echo PASS

@@ -1,0 +1,274 @@
+// orbiview-render: renders one view of a panorama to a PNG file, headless, through the viewer's
+// own path: the renderer is made and set up as the panel does it, then one render pass runs.
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Angles.h"
+#include "ContainerOffset.h"
+#include "Exception.h"
+#include "JpegDecoder.h"
+#include "PanoramaRender.h"
+#include "PlayerFile.h"
+#include "PngWriter.h"
+#include "RecordOptions.h"
+#include "timage.h"
+
+namespace {
+
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_REFUSED = 2;
+constexpr int32_t MAX_SIZE = 16384;
+
+constexpr const char* USAGE =
+    "usage: orbiview-render [options] INPUT -o OUT.png\n"
+    "\n"
+    "Renders one view of a panorama into OUT.png (8-bit RGB) exactly as the viewer renders its\n"
+    "first frame, and prints the view after the limits as `view pan=P tilt=T fov=F` (degrees).\n"
+    "INPUT is a player file (its record and panorama) or a JPEG panorama (with the record that\n"
+    "orbiview-pack would make for it). The record options below change the record in both cases,\n"
+    "later ones winning.\n"
+    "\n"
+    "  -o, --output OUT.png               the picture to write\n"
+    "      --size WxH                     its size (default: the record's window size)\n"
+    "      --view PAN,TILT,FOV            the view in degrees (default: the record's start view)\n"
+    "      --sampling nearest|bilinear    the kernel's sampling (default: bilinear)\n"
+    "  -h, --help                         show this help\n"
+    "\n"
+    "Record options:\n";
+
+[[noreturn]] void exitWith(int code, const std::string& message)
+{
+    std::fprintf(stderr, "orbiview-render: %s\n", message.c_str());
+    std::exit(code);
+}
+
+[[noreturn]] void refuse(const std::string& message)
+{
+    exitWith(EXIT_REFUSED, message);
+}
+
+struct Size {
+    int32_t width;
+    int32_t height;
+};
+
+struct View {
+    double pan, tilt, fov;  // degrees
+};
+
+// Reads exactly `count` numbers separated by `separator`; none when the text is anything else.
+std::optional<std::vector<double>> parseNumbers(const std::string& text, char separator, size_t count)
+{
+    std::vector<double> numbers;
+    const char* cursor = text.c_str();
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && *cursor++ != separator)
+            return std::nullopt;
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(cursor, &end);
+        if (end == cursor || errno == ERANGE || !std::isfinite(value))
+            return std::nullopt;
+        numbers.push_back(value);
+        cursor = end;
+    }
+    if (*cursor != '\0')
+        return std::nullopt;
+    return numbers;
+}
+
+Size parseSize(const std::string& text)
+{
+    const std::optional<std::vector<double>> numbers = parseNumbers(text, 'x', 2);
+    const auto valid = [](double n) { return n >= 2 && n <= MAX_SIZE && n == std::floor(n); };
+    if (!numbers || !valid((*numbers)[0]) || !valid((*numbers)[1]))
+        refuse("--size needs WxH, each a whole number from 2 to " + std::to_string(MAX_SIZE) +
+               ": " + text);
+    return {int32_t((*numbers)[0]), int32_t((*numbers)[1])};
+}
+
+View parseView(const std::string& text)
+{
+    const std::optional<std::vector<double>> numbers = parseNumbers(text, ',', 3);
+    if (!numbers)
+        refuse("--view needs PAN,TILT,FOV, three finite numbers of degrees: " + text);
+    return {(*numbers)[0], (*numbers)[1], (*numbers)[2]};
+}
+
+std::vector<uint8_t> readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        refuse("cannot read " + path + ": " + std::strerror(errno));
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        refuse("cannot read " + path);
+    return bytes;
+}
+
+struct Panorama {
+    _orbiviewParams params;
+    std::unique_ptr<timage> image;
+};
+
+// A player file: its own record with the options applied over it, and its panorama.
+Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<RecordOption>& options)
+{
+    const std::unique_ptr<_orbiviewParams> params = loadPlayerParams(location);
+    if (!params)
+        refuse(location.path + " is a viewer without a panorama (no parameter record)");
+    Panorama panorama{*params, nullptr};
+    if (const std::optional<std::string> error = applyRecordOptions(panorama.params, options))
+        refuse(*error);
+    if (const std::optional<std::string> field = damagedField(panorama.params))
+        refuse("The player file's settings are damaged: " + *field);
+    try {
+        panorama.image = loadPanoImage(location);
+    } catch (const Exception& error) {
+        refuse(location.path + ": " + error.what());
+    }
+    if (!panorama.image)
+        refuse(location.path + ": the panorama cannot be decoded");
+    return panorama;
+}
+
+// A JPEG: the record orbiview-pack would make for it.
+Panorama loadJpeg(const std::string& path, const std::vector<RecordOption>& options)
+{
+    const std::vector<uint8_t> jpeg = readWholeFile(path);
+    Panorama panorama{};
+    try {
+        const JpegSize size = readJpegSize(jpeg);
+        checkPanoramaSize(size.width, size.height);
+        if (const std::optional<std::string> error =
+                recordForPicture(size.width, size.height, options, panorama.params))
+            refuse(*error);
+        if (const std::optional<std::string> field = damagedField(panorama.params))
+            refuse("the record would be unusable: " + *field);
+        panorama.image = decodeJpeg(jpeg);
+    } catch (const Exception& error) {
+        refuse(path + ": " + error.what());
+    }
+    if (!panorama.image)
+        refuse(path + ": the panorama cannot be decoded");
+    return panorama;
+}
+
+Panorama loadInput(const std::string& path, const std::vector<RecordOption>& options)
+{
+    // A file with an offset slot is a viewer or a player file, made from whichever viewer.
+    if (const std::optional<uint64_t> offset = readOffsetSlot(path))
+        return loadPlayerFile({path, *offset}, options);
+    return loadJpeg(path, options);
+}
+
+// The viewer's set-up of its renderer and its first frame: construct, attach, the record's
+// interpolation policy (here the chosen sampling) and field-of-view limits, the start view, one
+// decision of the policy for a still view, one pass.
+void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams& params,
+                const View& view, bool bilinear)
+{
+    renderer.attachView(&output);
+    renderer.interpolationMode = bilinear ? 3 : 0;
+    renderer.fovMin = degreesToRadians(params.fovMin);
+    renderer.fovMax = degreesToRadians(params.fovMax);
+    renderer.setView(degreesToRadians(view.pan), degreesToRadians(view.tilt),
+                     degreesToRadians(view.fov));
+    renderer.updateInterpolation(0, false, false);
+    renderer.renderPass();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3;
+    std::vector<option> longOptions = {
+        {"output", required_argument, nullptr, 'o'},
+        {"size", required_argument, nullptr, OPTION_SIZE},
+        {"view", required_argument, nullptr, OPTION_VIEW},
+        {"sampling", required_argument, nullptr, OPTION_SAMPLING},
+        {"help", no_argument, nullptr, 'h'},
+    };
+    const std::vector<option> recordOptions = recordLongOptions();
+    longOptions.insert(longOptions.end(), recordOptions.begin(), recordOptions.end());
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+
+    std::string output;
+    std::optional<Size> size;
+    std::optional<View> view;
+    bool bilinear = true;
+    std::vector<RecordOption> options;
+    for (int c; (c = getopt_long(argc, argv, "o:h", longOptions.data(), nullptr)) != -1;) {
+        switch (c) {
+        case 'o':
+            output = optarg;
+            break;
+        case OPTION_SIZE:
+            size = parseSize(optarg);
+            break;
+        case OPTION_VIEW:
+            view = parseView(optarg);
+            break;
+        case OPTION_SAMPLING:
+            if (std::strcmp(optarg, "nearest") != 0 && std::strcmp(optarg, "bilinear") != 0)
+                refuse(std::string("--sampling is nearest or bilinear: ") + optarg);
+            bilinear = std::strcmp(optarg, "bilinear") == 0;
+            break;
+        case 'h':
+            std::fputs(USAGE, stdout);
+            std::fputs(recordOptionsHelp().c_str(), stdout);
+            return 0;
+        default:
+            if (std::optional<RecordOption> recordOption = recordOptionFor(c, optarg)) {
+                options.push_back(*recordOption);
+                break;
+            }
+            std::fputs("Try orbiview-render --help\n", stderr);
+            return EXIT_REFUSED;
+        }
+    }
+    if (argc - optind != 1 || output.empty())
+        refuse("expected one INPUT and -o OUT.png (see --help)");
+
+    const Panorama panorama = loadInput(argv[optind], options);
+    const _orbiviewParams& params = panorama.params;
+    if (!size)
+        size = Size{params.windowWidth, params.windowHeight};
+    if (!view)
+        view = View{params.startPan, params.startTilt, params.startFov};
+    // The renderer addresses its destination as one block of rows.
+    if (uint64_t(size->width) * uint64_t(size->height) * 4 >= timage::MAX_BLOCK_BYTES)
+        refuse("the picture would be too large: " + std::to_string(size->width) + "x" +
+               std::to_string(size->height));
+
+    timage frame(size->width, size->height, 4);
+    for (int32_t y = 0; y < size->height; ++y)
+        std::fill_n(frame.getRow(y), size->width, 0u);
+
+    PanoramaRender renderer(panorama.image.get(), params.panMin, params.panMax, params.tiltMin,
+                            params.tiltMax, params.spherical != 0, params.wrapPan != 0);
+    if (!renderer.kernelReady())
+        exitWith(EXIT_FAILED, renderer.kernelFailure());
+    renderView(renderer, frame, params, *view, bilinear);
+
+    if (const std::optional<std::string> error =
+            writePng(output, frame.getRow(0), size->width, size->height, size_t(size->width)))
+        exitWith(EXIT_FAILED, *error);
+    std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer.pan),
+                radiansToDegrees(renderer.tilt), radiansToDegrees(renderer.fov));
+    return 0;
+}
