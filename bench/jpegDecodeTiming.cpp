@@ -16,13 +16,15 @@ int main(int argc, char** argv)
     }
     // Read whole, as the player-file reader reads the payload.
     std::error_code error;
-    std::vector<uint8_t> jpeg(std::filesystem::file_size(argv[1], error));
-    std::FILE* file = std::fopen(argv[1], "rb");
-    if (error || !file || std::fread(jpeg.data(), 1, jpeg.size(), file) != jpeg.size()) {
+    const uintmax_t size = std::filesystem::file_size(argv[1], error);
+    std::FILE* file = error ? nullptr : std::fopen(argv[1], "rb");
+    std::vector<uint8_t> jpeg(file ? size : 0);
+    const bool read = file && std::fread(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
+    if (file) std::fclose(file);
+    if (!read) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    std::fclose(file);
     try {
         const std::unique_ptr<timage> image = decodeJpeg(jpeg);
         if (!image) {
