@@ -17,13 +17,17 @@ struct Picture {
     int width = 0, height = 0;
     int hotX = 0, hotY = 0;
     std::vector<uint32_t> pixels;
+    bool operator==(const Picture&) const = default;
 };
 
 class Application {
 public:
-    // The backend realises windows, events, cursors and message boxes. Set before Initialize.
+    // The backend realises windows, events, cursors and message boxes. Set before Initialize;
+    // a new backend begins a new session (Terminated is false again). Destroy the forms first
+    // when replacing one.
     void setBackend(std::unique_ptr<Backend> backend);
-    Backend& backend() const { return *impl; }
+    // Throws Exception while there is none.
+    Backend& backend() const;
 
     void Initialize();
     // Creates a form; the first one becomes the main form. FormCreate runs at once.
@@ -34,12 +38,17 @@ public:
         adoptForm(ref);
     }
     // Shows the main form and runs the message loop until it is closed or Terminate is called.
+    // An error of a message handler is shown (HandleException) and the loop goes on; an error
+    // while the main form is first shown leaves Run.
     void Run();
+    // Ends the message loop.
     void Terminate();
     bool Terminated() const { return terminated; }
     // A message box with the application's title, the error's message and the error icon; the
     // message also goes to stderr. Returns when the box is dismissed.
     void ShowException(const std::exception& error);
+    // The message loop's handler of an error that escaped a message handler: ShowException.
+    void HandleException(const std::exception& error);
     // Destroys the forms (the platform's teardown after the entry point has returned).
     void destroyForms();
 
@@ -50,8 +59,10 @@ public:
     void setCursor(int16_t index, const Picture& picture);
     bool hasCursor(int16_t index) const { return cursors.count(index) != 0; }
     const Picture* cursor(int16_t index) const;
-    // SetCursor: shows the cursor of that index now (-1 hides the pointer).
+    // SetCursor: shows the cursor of that index now (-1 hides the pointer; crDefault and
+    // crHandPoint are the system's arrow and hand unless the table holds a picture for them).
     void showCursor(int16_t index);
+    // The icon of every window of the application.
     void setIcon(const Picture& icon);
 
 private:

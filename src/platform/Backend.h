@@ -19,9 +19,10 @@ public:
     virtual ~NativeWindow() = default;
 
     // Main thread. Maps the window as its form's properties say (size, border, position, caption,
-    // topmost, full screen for a maximized borderless form).
+    // topmost, full screen for a maximized borderless form); a foreign window is left as it is.
     virtual void show() = 0;
     virtual void hide() = 0;
+    // caption: Windows-1252 text.
     virtual void setCaption(const std::string& caption) = 0;
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
@@ -29,7 +30,9 @@ public:
     // pixels of r written since (ReleaseDC).
     virtual std::unique_ptr<Surface> lockSurface(const Rect& r) = 0;
     virtual void present(const Rect& r) = 0;
+    // Mouse moves outside the window keep arriving while captured (Form::mouseInput routes them).
     virtual void captureMouse(bool capture) = 0;
+    // The control that receives the window's keys (null: the form).
     virtual void setFocus(Control* control) = 0;
     virtual Control* focus() const = 0;
 
@@ -43,13 +46,22 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // Main thread. A hidden window for the form (its properties as they are now); throws
+    // Exception when the window system refuses.
     virtual std::unique_ptr<NativeWindow> createWindow(Form& form) = 0;
-    // The message loop: returns after quit() or when no window is left.
+    // Main thread. The message loop: turns native events into Form input, paints invalidated
+    // windows (Form::Paint) and catches the errors of handlers (Application::HandleException);
+    // returns after quit() or when no window is shown.
     virtual void run(Application& app) = 0;
+    // Any thread. Ends run().
     virtual void quit() = 0;
-    // A modal message box with an error icon; returns when dismissed (at once without a display).
+    // Main thread. A modal message box with an error icon; returns when dismissed (at once
+    // without a display). title and text are UTF-8.
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
-    // SetCursor for a picture of the cursor table, or null to hide the pointer.
+    // Main thread. SetCursor: the picture of the cursor table at index, or, without a picture,
+    // the system's cursor for that index (crDefault: the arrow, crHandPoint: the hand, -1: the
+    // pointer hidden, anything else: the arrow).
     virtual void showCursor(int16_t index, const Picture* picture) = 0;
+    // Main thread. The icon of every window, those made later included.
     virtual void setIcon(const Picture& icon) = 0;
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct LOGFONT {
     int32_t lfHeight = 0;     // negative: character height in pixels; positive: cell height
@@ -24,9 +26,23 @@ struct LOGFONT {
     char lfFaceName[32] = {};
 };
 
+// A description with the fields that matter here; the face name is cut to 31 bytes.
+LOGFONT makeLogFont(std::string_view faceName, int32_t height, int32_t weight = 400,
+                    bool underline = false);
+
+// One rendered glyph: 8-bit coverage (0 none, 255 full), rows top first, width bytes apart.
+// The bitmap's top-left corner lies at (pen x + left, baseline - top).
+struct Glyph {
+    int left = 0, top = 0, width = 0, height = 0;
+    int advance = 0;  // pixels to the next pen position
+    std::vector<uint8_t> coverage;
+};
+
 class Font {
 public:
-    // CreateFontIndirect. Throws Exception when no face at all can be found.
+    // CreateFontIndirect. The em is |lfHeight| pixels for a negative height; a positive height
+    // is the cell (ascent + descent); 0 means the 12-pixel em. Throws Exception when no face at
+    // all can be found.
     explicit Font(const LOGFONT& description);
     ~Font();
     Font(const Font&) = delete;
@@ -36,6 +52,15 @@ public:
     const std::string& faceFile() const;
     int ascent() const;      // pixels from the cell top to the baseline
     int cellHeight() const;  // ascent + descent
+    bool underlined() const;
+    // The underline's first row below the baseline and its thickness, in pixels.
+    int underlinePosition() const;
+    int underlineThickness() const;
+
+    // The glyph of a Windows-1252 byte, rendered at its first use and kept.
+    const Glyph& glyph(unsigned char byte) const;
+    // The width of single-byte Windows-1252 text: the sum of its glyphs' advances.
+    int textWidth(std::string_view text) const;
 
     struct Impl;
     Impl& impl() const { return *d; }
@@ -43,3 +68,7 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// Fonts shared by the controls: one realised Font per description, kept until the process
+// ends. Main thread.
+const Font& sharedFont(const LOGFONT& description);

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "Control.h"
+#include "Font.h"
 
 class NativeWindow;
+
+// The font of the form layouts ("MS Sans Serif", 11 pixels), which their controls take.
+inline LOGFONT defaultFormFont() { return makeLogFont("MS Sans Serif", -11); }
 
 enum class BorderStyle { bsNone, bsSizeable, bsDialog };
 enum class FormStyle { fsNormal, fsStayOnTop };
@@ -22,7 +26,9 @@ public:
 
     // Stored properties; the backend realises them when the form is shown. A form's Width and
     // Height (of Control) are its client size; OuterWidth and OuterHeight, when set, ask for an
-    // outer size (frame and caption included) instead.
+    // outer size (frame and caption included) instead. ScreenLeft and ScreenTop are the outer
+    // position for poDesigned. A maximized borderless form covers the screen. Caption is
+    // single-byte Windows-1252 text, as the system's ANSI window functions take it.
     BorderStyle borderStyle = BorderStyle::bsSizeable;
     std::string Caption;
     int ScreenLeft = 0, ScreenTop = 0;
@@ -31,31 +37,59 @@ public:
     FormStyle formStyle = FormStyle::fsNormal;
     WindowState windowState = WindowState::wsNormal;
     Position position = Position::poDesigned;
-    bool DoubleBuffered = false;
+    bool DoubleBuffered = false;  // frames are always presented whole; kept for the layouts
 
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormCloseQuery(bool& canClose) { canClose = true; }
     virtual void FormClose() {}
 
-    // Creates the window, runs FormShow, then places and maps it as the properties say.
+    // Creates the window through the application's backend (unless one was attached), runs
+    // FormShow, then places and maps it as the properties say and takes its client size. Does
+    // nothing while the form is shown.
     void Show();
-    // FormCloseQuery; when allowed FormClose and the window goes; closing the main form ends
-    // the message loop.
+    // FormCloseQuery; when allowed FormClose and the window is hidden; closing the main form
+    // ends the message loop.
     void Close();
+    bool Visible() const { return visible; }
 
-    // Takes ownership of the control and makes this form its parent.
-    void InsertControl(Control* control);
-    const std::vector<Control*>& Controls() const { return controls; }
     // Called by the backend when the client size changed: realigns alClient controls.
     void clientResized(int width, int height);
 
-    void Paint() override;  // the form's colour, then its controls
+    void Paint() override;  // the form's colour (unless an alClient control covers it), then its controls
     NativeWindow* window() const { return native.get(); }
+    // Gives the form a window made elsewhere (a foreign window that hosts a preview); Show then
+    // leaves its placement alone.
+    void attachWindow(std::unique_ptr<NativeWindow> window);
     // The control that receives keys (null: the form).
     Control* activeControl = nullptr;
+    // The control that holds the mouse capture, or null.
+    Control* captureControl() const { return capture; }
+
+    // Input from the backend's event loop, in the client coordinates of the form's window.
+    // Mouse messages go to the control that holds the capture, else to the control under the
+    // point, with the point made relative to it; a move without capture first shows that
+    // control's Cursor (as WM_SETCURSOR does).
+    void mouseInput(Message message);
+    // CN_KEYDOWN, CN_KEYUP and WM_MOUSEWHEEL go to the focused control, else to the form.
+    void keyInput(Message message);
+    // Shows the Cursor of the control under the last pointer position (after a Cursor changed).
+    void refreshCursor();
+    // The window lost the input focus: a held left button is released (WM_LBUTTONUP to the
+    // capture holder), so no drag outlives the focus.
+    void windowDeactivated();
 
 private:
+    friend class Control;
+    void setCapture(Control* control);
+    // A control leaves the form: it no longer holds the focus or the capture.
+    void forget(const Control* control);
+    Control* controlAt(int& x, int& y);
+
     std::unique_ptr<NativeWindow> native;
-    std::vector<Control*> controls;
+    Control* capture = nullptr;
+    bool visible = false;
+    bool windowAttached = false;
+    int pointerX = 0, pointerY = 0;
+    bool pointerKnown = false;
 };

@@ -20,3 +20,8 @@ Message keyMessage(uint32_t msg, uint16_t virtualKey, uint32_t keyData)
 {
     return {msg, virtualKey, intptr_t(keyData), 0};
 }
+
+void setMousePoint(Message& message, int x, int y)
+{
+    message.lParam = packPoint(x, y);
+}

@@ -16,8 +16,10 @@ inline constexpr uint32_t WM_LBUTTONUP = 0x0202;
 inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 inline constexpr uint32_t WM_RBUTTONUP = 0x0205;
+inline constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr uint32_t WM_MBUTTONUP = 0x0208;
+inline constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 // The component library's control notifications of WM_KEYDOWN and WM_KEYUP.
 inline constexpr uint32_t CN_KEYDOWN = 0xBD00;
@@ -34,21 +36,32 @@ inline constexpr uint32_t MK_MBUTTON = 0x10;
 // Virtual key codes. Letters and digits are their upper-case ASCII codes ('A' = 0x41).
 namespace vk {
 inline constexpr uint16_t BACK = 0x08;
+inline constexpr uint16_t TAB = 0x09;
 inline constexpr uint16_t RETURN = 0x0D;
 inline constexpr uint16_t SHIFT = 0x10;
 inline constexpr uint16_t CONTROL = 0x11;
 inline constexpr uint16_t ESCAPE = 0x1B;
 inline constexpr uint16_t SPACE = 0x20;
+inline constexpr uint16_t PRIOR = 0x21;  // Page Up
+inline constexpr uint16_t NEXT = 0x22;   // Page Down
+inline constexpr uint16_t END = 0x23;
+inline constexpr uint16_t HOME = 0x24;
 inline constexpr uint16_t LEFT = 0x25;
 inline constexpr uint16_t UP = 0x26;
 inline constexpr uint16_t RIGHT = 0x27;
 inline constexpr uint16_t DOWN = 0x28;
+inline constexpr uint16_t INSERT = 0x2D;
+inline constexpr uint16_t NUMPAD0 = 0x60;  // NUMPAD0 + n for keypad digit n
 inline constexpr uint16_t NUMPAD2 = 0x62;
 inline constexpr uint16_t NUMPAD4 = 0x64;
 inline constexpr uint16_t NUMPAD6 = 0x66;
 inline constexpr uint16_t NUMPAD8 = 0x68;
+inline constexpr uint16_t MULTIPLY = 0x6A;
 inline constexpr uint16_t ADD = 0x6B;
 inline constexpr uint16_t SUBTRACT = 0x6D;
+inline constexpr uint16_t DECIMAL = 0x6E;
+inline constexpr uint16_t DIVIDE = 0x6F;
+inline constexpr uint16_t F1 = 0x70;  // F1 + n - 1 for Fn, up to F12
 }  // namespace vk
 
 // Bit 30 of a key message's data: the key was already down (an automatic repeat).
@@ -68,6 +81,8 @@ struct Message {
 Message mouseMessage(uint32_t msg, uint32_t keyFlags, int x, int y);
 Message wheelMessage(uint32_t keyFlags, int16_t delta, int x, int y);
 Message keyMessage(uint32_t msg, uint16_t virtualKey, uint32_t keyData);
+// Replaces the point of a mouse message.
+void setMousePoint(Message& message, int x, int y);
 
 inline uint32_t keyFlags(const Message& m) { return uint32_t(m.wParam & 0xFFFF); }
 inline int16_t wheelDelta(const Message& m) { return int16_t((m.wParam >> 16) & 0xFFFF); }

@@ -21,12 +21,16 @@ struct Rect {
 
 class Surface {
 public:
-    // Owned pixels, undefined until written. Throws std::bad_alloc.
+    // Owned pixels, undefined until written. Throws std::bad_alloc, or std::invalid_argument for
+    // a negative size.
     Surface(int width, int height);
     // Borrowed pixels: strideBytes apart, at least width * 4.
     Surface(uint32_t* pixels, int width, int height, int strideBytes);
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    // Moving hands the pixels over; the source is left 0 x 0.
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
 
     int width() const { return w; }
     int height() const { return h; }
@@ -38,8 +42,12 @@ public:
     void copyFrom(const Surface& src, int srcX, int srcY, int w, int h, int dstX, int dstY);
     // FillRect with a solid brush, clipped to the surface.
     void fillRect(const Rect& rect, COLORREF colour);
-    // TextOut with a transparent background: the text's cell has its top-left corner at (x, y).
-    // text is single-byte text in the Windows-1252 code page. Clipped to the surface.
+    // FrameRect: the one-pixel border just inside rect, clipped to the surface.
+    void frameRect(const Rect& rect, COLORREF colour);
+    // TextOut with a transparent background: the text's cell has its top-left corner at (x, y),
+    // so the baseline lies at y + font.ascent(). text is single-byte text in the Windows-1252
+    // code page. Each glyph's coverage blends the colour over the pixels; an underlined font
+    // also draws its underline under the text. Clipped to the surface.
     void textOut(int x, int y, std::string_view text, const Font& font, COLORREF colour);
 
 private:

@@ -1,0 +1,93 @@
+#include "Form.h"
+
+#include "Application.h"
+#include "Backend.h"
+#include "Exception.h"
+
+Form::Form() = default;
+
+Form::~Form()
+{
+    // The controls go while the form is whole: their destructors may still ask for its window.
+    while (!Controls().empty())
+        delete Controls().back();
+    native.reset();
+}
+
+void Form::attachWindow(std::unique_ptr<NativeWindow> window)
+{
+    native = std::move(window);
+    windowAttached = native != nullptr;
+}
+
+void Form::Show()
+{
+    if (visible)
+        return;
+    if (!native)
+        native = app().backend().createWindow(*this);
+    native->setFocus(activeControl);
+    FormShow();
+    native->show();
+    visible = true;
+    clientResized(native->clientWidth(), native->clientHeight());
+    Invalidate();
+}
+
+void Form::Close()
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose)
+        return;
+    FormClose();
+    if (native && !windowAttached)
+        native->hide();
+    visible = false;
+    if (app().MainForm == this)
+        app().Terminate();
+}
+
+void Form::clientResized(int width, int height)
+{
+    SetBounds(Left, Top, width, height);
+}
+
+void Form::Paint()
+{
+    bool covered = false;
+    for (const Control* control : Controls())
+        covered = covered || control->align == Align::alClient;
+    if (!covered) {
+        WindowDC dc(*this);
+        if (Surface* surface = dc.surface())
+            surface->fillRect({0, 0, Width, Height}, Color);
+    }
+    PaintControls();
+}
+
+void Form::setCapture(Control* control)
+{
+    if (capture == control)
+        return;
+    capture = control;
+    if (native)
+        native->captureMouse(control != nullptr);
+}
+
+void Form::forget(const Control* control)
+{
+    // The control and everything it contains.
+    for (const Control* c = activeControl; c; c = c->Container())
+        if (c == control) {
+            activeControl = nullptr;
+            if (native)
+                native->setFocus(nullptr);
+            break;
+        }
+    for (const Control* c = capture; c; c = c->Container())
+        if (c == control) {
+            setCapture(nullptr);
+            break;
+        }
+}

@@ -1,0 +1,150 @@
+#include "SdlBackend.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "Exception.h"
+#include "Form.h"
+#include "SdlState.h"
+#include "SdlWindow.h"
+#include "Windows1252.h"
+
+SdlState& sdlState()
+{
+    static SdlState state;
+    return state;
+}
+
+namespace {
+
+// The display under the pointer, where new windows open.
+int currentDisplay()
+{
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_Point pointer{x, y};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds))
+            return i;
+    }
+    return 0;
+}
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() : state(sdlState()) {}
+
+    ~SdlBackend() override
+    {
+        freeCursors(state);
+        SDL_Quit();
+        state.active = false;
+    }
+
+    std::unique_ptr<NativeWindow> createWindow(Form& form) override
+    {
+        uint32_t flags = SDL_WINDOW_HIDDEN;
+        switch (form.borderStyle) {
+        case BorderStyle::bsNone: flags |= SDL_WINDOW_BORDERLESS; break;
+        case BorderStyle::bsSizeable: flags |= SDL_WINDOW_RESIZABLE; break;
+        case BorderStyle::bsDialog: break;
+        }
+        if (form.formStyle == FormStyle::fsStayOnTop)
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        const int display = currentDisplay();
+        SDL_Window* window = SDL_CreateWindow(
+            utf8FromWindows1252(form.Caption).c_str(), int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)),
+            int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)), std::max(1, form.Width),
+            std::max(1, form.Height), flags);
+        if (!window)
+            throw Exception(std::string("A window could not be made: ") + SDL_GetError());
+        return std::make_unique<SdlWindow>(state, form, window, false);
+    }
+
+    void run(Application& app) override
+    {
+        applyCursor(state);
+        while (!state.quitRequested && anyShown()) {
+            SDL_Event event;
+            if (!SDL_WaitEvent(&event))
+                break;
+            do {
+                try {
+                    handleEvent(state, event, app);
+                } catch (const std::exception& error) {
+                    app.HandleException(error);
+                }
+            } while (!state.quitRequested && SDL_PollEvent(&event));
+            applyCursor(state);
+        }
+        state.quitRequested = false;
+    }
+
+    void quit() override
+    {
+        state.quitRequested = true;
+        SDL_Event wake{};
+        wake.type = state.requestEvent;
+        wake.user.code = SdlState::wakeRequest;
+        SDL_PushEvent(&wake);
+    }
+
+    void messageBox(const std::string& title, const std::string& text) override
+    {
+        // Fails at once without a display (or without its fonts); the text is on stderr too.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    }
+
+    void showCursor(int16_t index, const Picture* picture) override
+    {
+        state.wantedCursor = {index, picture};
+        state.cursorPending = true;
+    }
+
+    void setIcon(const Picture& icon) override
+    {
+        state.icon = icon;
+        state.hasIcon = true;
+        for (auto& [id, window] : state.windows)
+            window->applyIcon(state.icon);
+    }
+
+private:
+    bool anyShown() const
+    {
+        for (const auto& [id, window] : state.windows)
+            if (window->visible)
+                return true;
+        return false;
+    }
+
+    SdlState& state;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend()
+{
+    SdlState& state = sdlState();
+    if (state.active)
+        throw std::logic_error("an SDL backend exists already");
+    // Behave like any application: the desktop's screen saver may still start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw Exception(std::string("The display could not be opened: ") + SDL_GetError());
+    // On X11 present through shared memory images, not an OpenGL texture: no GPU needed and
+    // exactly our pixels on screen.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    state.requestEvent = SDL_RegisterEvents(1);
+    if (state.requestEvent == uint32_t(-1)) {
+        SDL_Quit();
+        throw Exception("The window system has no room for our events");
+    }
+    SDL_StopTextInput();  // keys only; no input method
+    state.active = true;
+    return std::make_unique<SdlBackend>();
+}

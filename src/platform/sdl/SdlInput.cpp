@@ -1,0 +1,95 @@
+#include "SdlInput.h"
+
+#include "Messages.h"
+
+namespace {
+
+// A run of consecutive SDL keycodes and the virtual key code of the first; single keys have
+// first == last.
+struct KeyRun {
+    SDL_Keycode first, last;
+    uint16_t virtualKey;
+};
+
+constexpr KeyRun keyTable[] = {
+    {SDLK_a, SDLK_z, 'A'},
+    {SDLK_0, SDLK_9, '0'},
+    {SDLK_KP_1, SDLK_KP_9, vk::NUMPAD0 + 1},
+    {SDLK_KP_0, SDLK_KP_0, vk::NUMPAD0},
+    {SDLK_F1, SDLK_F12, vk::F1},
+    {SDLK_LEFT, SDLK_LEFT, vk::LEFT},
+    {SDLK_RIGHT, SDLK_RIGHT, vk::RIGHT},
+    {SDLK_UP, SDLK_UP, vk::UP},
+    {SDLK_DOWN, SDLK_DOWN, vk::DOWN},
+    {SDLK_KP_PLUS, SDLK_KP_PLUS, vk::ADD},
+    {SDLK_KP_MINUS, SDLK_KP_MINUS, vk::SUBTRACT},
+    {SDLK_KP_MULTIPLY, SDLK_KP_MULTIPLY, vk::MULTIPLY},
+    {SDLK_KP_DIVIDE, SDLK_KP_DIVIDE, vk::DIVIDE},
+    {SDLK_KP_PERIOD, SDLK_KP_PERIOD, vk::DECIMAL},
+    {SDLK_KP_ENTER, SDLK_KP_ENTER, vk::RETURN},
+    {SDLK_RETURN, SDLK_RETURN, vk::RETURN},
+    {SDLK_SPACE, SDLK_SPACE, vk::SPACE},
+    {SDLK_ESCAPE, SDLK_ESCAPE, vk::ESCAPE},
+    {SDLK_BACKSPACE, SDLK_BACKSPACE, vk::BACK},
+    {SDLK_TAB, SDLK_TAB, vk::TAB},
+    {SDLK_LSHIFT, SDLK_LSHIFT, vk::SHIFT},
+    {SDLK_RSHIFT, SDLK_RSHIFT, vk::SHIFT},
+    {SDLK_LCTRL, SDLK_LCTRL, vk::CONTROL},
+    {SDLK_RCTRL, SDLK_RCTRL, vk::CONTROL},
+    {SDLK_PAGEUP, SDLK_PAGEUP, vk::PRIOR},
+    {SDLK_PAGEDOWN, SDLK_PAGEDOWN, vk::NEXT},
+    {SDLK_HOME, SDLK_HOME, vk::HOME},
+    {SDLK_END, SDLK_END, vk::END},
+    {SDLK_INSERT, SDLK_INSERT, vk::INSERT},
+};
+
+}  // namespace
+
+uint16_t virtualKeyFor(SDL_Keycode key)
+{
+    for (const KeyRun& run : keyTable)
+        if (key >= run.first && key <= run.last)
+            return uint16_t(run.virtualKey + (key - run.first));
+    return 0;
+}
+
+uint32_t keyFlagsFor(uint32_t sdlButtons, uint16_t sdlModifiers)
+{
+    uint32_t flags = 0;
+    if (sdlButtons & SDL_BUTTON_LMASK)
+        flags |= MK_LBUTTON;
+    if (sdlButtons & SDL_BUTTON_RMASK)
+        flags |= MK_RBUTTON;
+    if (sdlButtons & SDL_BUTTON_MMASK)
+        flags |= MK_MBUTTON;
+    if (sdlModifiers & KMOD_SHIFT)
+        flags |= MK_SHIFT;
+    if (sdlModifiers & KMOD_CTRL)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+uint32_t keyDataFor(bool down, bool repeat)
+{
+    uint32_t data = 1;
+    if (!down)
+        data |= KEY_REPEAT_BIT | (1u << 31);
+    else if (repeat)
+        data |= KEY_REPEAT_BIT;
+    return data;
+}
+
+uint32_t mouseButtonMessage(uint8_t button, bool down, uint8_t clicks)
+{
+    const bool doubleClick = down && clicks >= 2 && clicks % 2 == 0;
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return !down ? msg::WM_LBUTTONUP : doubleClick ? msg::WM_LBUTTONDBLCLK : msg::WM_LBUTTONDOWN;
+    case SDL_BUTTON_RIGHT:
+        return !down ? msg::WM_RBUTTONUP : doubleClick ? msg::WM_RBUTTONDBLCLK : msg::WM_RBUTTONDOWN;
+    case SDL_BUTTON_MIDDLE:
+        return !down ? msg::WM_MBUTTONUP : doubleClick ? msg::WM_MBUTTONDBLCLK : msg::WM_MBUTTONDOWN;
+    default:
+        return 0;
+    }
+}
