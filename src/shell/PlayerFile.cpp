@@ -1,6 +1,5 @@
 #include "PlayerFile.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "RecordOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -234,7 +235,7 @@ std::optional<std::string> applyFriendly(_orbiviewParams& params, const Friendly
         const std::vector<std::string_view> choices = split(option.choices, '|');
         size_t index = 0;
         while (index < choices.size() && choices[index] != value) ++index;
-        if (index == choices.size()) return prefix + quoted(value) + " is not one of " + option.argument;
+        if (index == choices.size()) return prefix + quoted(value) + " is not one of " + option.choices;
         text = std::to_string(index);
     }
     const std::vector<std::string_view> fields = split(option.fields, ',');
