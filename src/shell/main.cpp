@@ -1,20 +1,20 @@
-// Stand-in viewer: prints the parameter record of its own player file in the --info form of
-// orbiview-pack, or how to make a player file when it has none.
+// The viewer executable: the player's start-up over the SDL2 backend.
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "PlayerFile.h"
+#include "Application.h"
+#include "Backend.h"
+#include "SdlBackend.h"
+#include "Startup.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    const std::optional<std::string> description = describePlayerFile(ownPlayerFile());
-    if (!description) {
-        std::fputs("This is the Orbiview viewer without a panorama. Make a player file with\n"
-                   "  orbiview-pack PANORAMA.jpg -o PLAYER\n"
-                   "and run PLAYER.\n",
-                   stderr);
-        return 2;
-    }
-    std::fputs(description->c_str(), stdout);
-    return 0;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string argumentText;
+    for (const std::string& argument : arguments)
+        argumentText += (argumentText.empty() ? "" : " ") + argument;
+    const int exitCode = orbiviewMain(argumentText, arguments, {makeSdlBackend, wrapForeignWindow});
+    app().destroyForms();
+    return exitCode;
 }

@@ -1,0 +1,220 @@
+#include "Startup.h"
+
+#include <getopt.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "Application.h"
+#include "Backend.h"
+#include "Exception.h"
+#include "InfoDlg.h"
+#include "JpegDecoder.h"
+#include "Orbiview.h"
+#include "PlayerFile.h"
+#include "PlayerState.h"
+#include "RecordOptions.h"
+#include "RunMode.h"
+#include "TPanoPanel.h"
+
+_orbiviewParams* playerParams = nullptr;
+timage* panoImage = nullptr;
+TPanoPanel* panoPanel = nullptr;
+int32_t dialogMode = 0;
+uint64_t previewWindow = 0;
+
+namespace {
+
+enum class RunMode { Viewer, Dialog, Preview, Nothing };
+
+// The switch: at most the first two characters of the argument text, compared without case.
+std::string switchOf(const std::string& argumentText)
+{
+    std::string s = argumentText.substr(0, 2);
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+RunMode chooseMode(const std::string& argumentText)
+{
+    if (!screenSaverMode)
+        return RunMode::Viewer;
+    const std::string s = switchOf(argumentText);
+    if (s == "/C" || argumentText.empty())
+        return RunMode::Dialog;
+    if (s == "/S")
+        return RunMode::Viewer;
+    if (s == "/P")
+        return RunMode::Preview;
+    return RunMode::Nothing;
+}
+
+// The preview window's id behind "/p": a decimal number after spaces or a colon; 0 when there
+// is none.
+uint64_t previewWindowId(const std::string& argumentText)
+{
+    size_t i = 2;
+    while (i < argumentText.size() && (argumentText[i] == ' ' || argumentText[i] == ':'))
+        ++i;
+    uint64_t id = 0;
+    for (; i < argumentText.size() && std::isdigit(static_cast<unsigned char>(argumentText[i])); ++i) {
+        if (id > (UINT64_MAX - 9) / 10)
+            return 0;
+        id = id * 10 + uint64_t(argumentText[i] - '0');
+    }
+    return i == argumentText.size() ? id : 0;
+}
+
+// The preview: the panel lives in the host's window, following its size, while the main window
+// stays a 1 x 1 window out of the way. False when the id names no window.
+bool hostPreview(const WindowSystem& windowSystem)
+{
+    Form* host = nullptr;
+    app().CreateForm(host);
+    host->attachWindow(windowSystem.wrapForeignWindow(*host, previewWindow));
+    if (!host->window())
+        return false;
+    host->InsertControl(panoPanel);
+    panoPanel->align = Align::alClient;
+    panoPanel->SetCursor(TPanoPanel::NAVISIZE);
+    host->Show();
+    panoPanel->init();
+    return true;
+}
+
+void printUsage()
+{
+    std::fputs("Usage: orbiview PANORAMA.jpg [record options]\n"
+               "Shows an equirectangular (or, with --projection cylindrical, cylindrical) panorama.\n"
+               "The options are those of orbiview-pack, which makes a player file that carries\n"
+               "the panorama and its settings: orbiview-pack PANORAMA.jpg -o PLAYER\n",
+               stderr);
+}
+
+// The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg and params; returns an
+// exit code when the command line is wrong, else -1.
+int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8_t>& jpeg,
+                    _orbiviewParams& params)
+{
+    std::vector<std::string> copies = {"orbiview"};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<option> longOptions = recordLongOptions();
+    longOptions.push_back({"help", no_argument, nullptr, 'h'});
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+    std::vector<RecordOption> options;
+    optind = 1;
+    opterr = 1;
+    for (int c; (c = getopt_long(int(argv.size()) - 1, argv.data(), "h", longOptions.data(), nullptr)) != -1;) {
+        if (c == 'h') {
+            printUsage();
+            std::fputs(recordOptionsHelp().c_str(), stderr);
+            return 0;
+        }
+        std::optional<RecordOption> option = recordOptionFor(c, optarg);
+        if (!option) {
+            printUsage();
+            return 2;
+        }
+        options.push_back(*option);
+    }
+    if (optind != int(argv.size()) - 2) {
+        printUsage();
+        return 2;
+    }
+    const char* path = argv[optind];
+    std::ifstream file(path, std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(file), {});
+    if (!file.good() && !file.eof()) {
+        std::fprintf(stderr, "orbiview: cannot read %s\n", path);
+        return 2;
+    }
+    const JpegSize size = readJpegSize(jpeg);  // a damaged header is shown like a player file's
+    if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
+        std::fprintf(stderr, "orbiview: %s\n", error->c_str());
+        return 2;
+    }
+    return -1;
+}
+
+// Makes the viewer: the main window, the panorama and the panel. A record that cannot be used
+// is refused before anything is made.
+void makeViewer(const std::vector<uint8_t>* directJpeg)
+{
+    if (std::optional<std::string> field = damagedField(*playerParams))
+        throw Exception("The player file's settings are damaged: " + *field);
+    app().CreateForm(OrbiviewMain);
+    panoImage = (directJpeg ? decodeJpeg(*directJpeg) : loadPanoImage()).release();
+    panoPanel = new TPanoPanel(panoImage, playerParams);
+}
+
+}  // namespace
+
+int orbiviewMain(const std::string& argumentText, const std::vector<std::string>& arguments,
+                 const WindowSystem& windowSystem)
+{
+    playerParams = nullptr;
+    panoImage = nullptr;
+    panoPanel = nullptr;
+    dialogMode = 0;
+    previewWindow = 0;
+    try {
+        app().Initialize();
+        std::unique_ptr<_orbiviewParams> params = loadPlayerParams();
+        std::vector<uint8_t> directJpeg;
+        if (!params) {
+            if (arguments.empty()) {
+                printUsage();
+                return 2;
+            }
+            params = std::make_unique<_orbiviewParams>();
+            const int code = parseDirectView(arguments, directJpeg, *params);
+            if (code >= 0)
+                return code;
+        }
+        playerParams = params.release();
+        screenSaverMode = playerParams->screenSaver != 0;
+
+        switch (chooseMode(directJpeg.empty() ? argumentText : std::string())) {
+        case RunMode::Viewer:
+            app().setBackend(windowSystem.makeBackend());
+            makeViewer(directJpeg.empty() ? nullptr : &directJpeg);
+            app().Run();
+            break;
+        case RunMode::Preview:
+            previewWindow = previewWindowId(argumentText);
+            if (!previewWindow)
+                break;
+            app().setBackend(windowSystem.makeBackend());
+            makeViewer(nullptr);
+            if (hostPreview(windowSystem))
+                app().Run();
+            break;
+        case RunMode::Dialog:
+            app().setBackend(windowSystem.makeBackend());
+            dialogMode = 1;
+            app().CreateForm(SettingsDlg);
+            app().Run();
+            break;
+        case RunMode::Nothing:
+            break;
+        }
+    } catch (const Exception& error) {
+        app().ShowException(error);
+    } catch (const std::bad_alloc&) {
+        app().ShowException(Exception("There is not enough memory to show the panorama."));
+    }
+    delete playerParams;
+    playerParams = nullptr;
+    delete panoImage;
+    panoImage = nullptr;
+    return 0;
+}
