@@ -65,22 +65,6 @@ bool isNavigation(const KeyBinding* binding)
     return binding && (binding->command == KeyCommand::zoom || binding->command == KeyCommand::pan ||
                        binding->command == KeyCommand::tilt);
 }
-
-uint32_t shiftState(uint32_t keyFlags)
-{
-    uint32_t shift = 0;
-    if (keyFlags & MK_LBUTTON)
-        shift |= TPanoPanel::ssLeft;
-    if (keyFlags & MK_RBUTTON)
-        shift |= TPanoPanel::ssRight;
-    if (keyFlags & MK_MBUTTON)
-        shift |= TPanoPanel::ssMiddle;
-    if (keyFlags & MK_CONTROL)
-        shift |= TPanoPanel::ssCtrl;
-    if (keyFlags & MK_SHIFT)
-        shift |= TPanoPanel::ssShift;
-    return shift;
-}
 }  // namespace
 
 void TPanoPanel::Dispatch(Message& message)
@@ -125,7 +109,7 @@ void TPanoPanel::WMMouseDown(Message& message)
     lastInputTime.store(nowMs(), relaxed);
     dragging.store(true, std::memory_order_release);
     if (OnMouseDown)
-        OnMouseDown(*this, mbLeft, shiftState(flags), x, y);
+        OnMouseDown(*this, mbLeft, flags, x, y);
     if (OnChange)
         OnChange(*this);
     Control::Dispatch(message);  // takes the mouse capture while the button is held

@@ -30,10 +30,6 @@ public:
     // Indices of the application's cursor table that the panel shows.
     static constexpr int16_t CRLEFT = 5, CRRIGHT = 6, CRUP = 7, CRDOWN = 8, CRLEFTUP = 9,
                              CRRIGHTUP = 10, CRLEFTDOWN = 11, CRRIGHTDOWN = 12, NAVISIZE = 13;
-    // Buttons and shift-state bits of the mouse callbacks.
-    static constexpr int mbLeft = 0, mbRight = 1, mbMiddle = 2;
-    static constexpr uint32_t ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, ssLeft = 0x08,
-                              ssRight = 0x10, ssMiddle = 0x20;
 
     // Borrows the panorama and the record; either may be null, and both must outlive the panel.
     // Makes the title font and the tile. Throws Exception when no font face can be found.
@@ -78,7 +74,8 @@ public:
     // Cycles the renderer's interpolationMode 0 .. 4 and asks for a render with it.
     void toggleInterpolation();
 
-    // Callbacks, fired only when set (main thread).
+    // Callbacks, fired only when set (main thread). button is a MouseButton, shift holds the
+    // MK_ key flags of the message, as for the base's OnMouseUp.
     std::function<void(TPanoPanel& sender, uint32_t shift, int x, int y)> OnMouseMove;
     std::function<void(TPanoPanel& sender, int button, uint32_t shift, int x, int y)> OnMouseDown;
     std::function<void(TPanoPanel& sender)> OnChange;

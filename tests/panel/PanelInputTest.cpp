@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Application.h"
+#include "Form.h"
+#include "PanelHarness.h"
+
+namespace {
+constexpr double DEGREE = 3.141592653589793 / 180;
+
+// The main form, counting the requests to close it (and refusing them).
+class MainFormDouble : public Form {
+public:
+    MainFormDouble() { app().MainForm = this; }
+    ~MainFormDouble() override { app().MainForm = nullptr; }
+    void FormCloseQuery(bool& canClose) override
+    {
+        ++closeRequests;
+        canClose = false;
+    }
+    int closeRequests = 0;
+};
+
+Message keyDown(uint16_t key, bool repeat = false)
+{
+    return keyMessage(msg::CN_KEYDOWN, key, repeat ? KEY_REPEAT_BIT : 0);
+}
+
+Message keyUp(uint16_t key)
+{
+    return keyMessage(msg::CN_KEYUP, key, KEY_REPEAT_BIT | 1u << 31);
+}
+
+Message leftDown(int x, int y)
+{
+    return mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+}
+
+Message leftMove(int x, int y)
+{
+    return mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, x, y);
+}
+
+Message leftUp(int x, int y)
+{
+    return mouseMessage(msg::WM_LBUTTONUP, 0, x, y);
+}
+
+_orbiviewParams stillRecord()
+{
+    _orbiviewParams record = sphereRecord();
+    record.autoRotate = 0;
+    record.startPan = 90;
+    record.startTilt = 10;
+    record.startFov = 60;
+    return record;
+}
+
+struct InputTest : testing::Test {
+    PanelHarness h{stillRecord()};
+    MainFormDouble mainForm;
+    TPanoPanel& panel = *h.panel;
+};
+}  // namespace
+
+TEST_F(InputTest, KeyMap)
+{
+    struct Case {
+        uint16_t key;
+        double panSteps, tiltSteps, fovFactor;  // steps of 2.5 percent of the field of view
+    };
+    const Case cases[] = {
+        {vk::ADD, 0, 0, 0.9615384615384615},      {vk::SHIFT, 0, 0, 0.9615384615384615},
+        {vk::SUBTRACT, 0, 0, 1.04},               {vk::CONTROL, 0, 0, 1.04},
+        {vk::LEFT, -1, 0, 1},  {vk::NUMPAD4, -1, 0, 1}, {'A', -1, 0, 1},
+        {vk::RIGHT, 1, 0, 1},  {vk::NUMPAD6, 1, 0, 1},  {'D', 1, 0, 1},
+        {vk::UP, 0, -1, 1},    {vk::NUMPAD8, 0, -1, 1}, {'W', 0, -1, 1},
+        {vk::DOWN, 0, 1, 1},   {vk::NUMPAD2, 0, 1, 1},  {'S', 0, 1, 1},
+    };
+    const double pan = 90 * DEGREE, tilt = 10 * DEGREE, fov = 60 * DEGREE;
+    const double step = 0.025 * fov;
+    for (const Case& c : cases) {
+        panel.targetActive = false;
+        panel.playing = true;
+        h.clock.now = h.clock.now + 1;
+        h.send(keyDown(c.key));
+        EXPECT_TRUE(panel.targetActive) << "key " << c.key;
+        EXPECT_FALSE(panel.playing) << "key " << c.key;
+        EXPECT_EQ(panel.lastInputTime, h.clock.now) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(panel.targetPan, pan + c.panSteps * step) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(panel.targetTilt, tilt + c.tiltSteps * step) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(panel.targetFov, fov * c.fovFactor) << "key " << c.key;
+
+        h.send(keyUp(c.key));
+        EXPECT_FALSE(panel.targetActive) << "released " << c.key;
+    }
+    EXPECT_EQ(mainForm.closeRequests, 0);
+}
+
+TEST_F(InputTest, OtherKeysSetNoTarget)
+{
+    for (const uint16_t key : {uint16_t('Q'), uint16_t('I'), uint16_t('T'), vk::RETURN, vk::SPACE}) {
+        h.send(keyDown(key));
+        EXPECT_FALSE(panel.targetActive) << "key " << key;
+    }
+    panel.targetActive = true;
+    h.send(keyUp('Q'));
+    EXPECT_TRUE(panel.targetActive) << "only a navigation key's release ends the target";
+}
+
+TEST_F(InputTest, RepeatsActOnlyOnNavigationKeys)
+{
+    h.send(keyDown(vk::RIGHT, true));
+    EXPECT_TRUE(panel.targetActive);
+
+    const int32_t mode = h.renderer().interpolationMode;
+    h.send(keyDown('I', true));
+    EXPECT_EQ(h.renderer().interpolationMode, mode);
+    h.send(keyDown(vk::SPACE, true));
+    EXPECT_FALSE(panel.playing);
+    panel.presentRequest = false;
+    h.send(keyDown('T', true));
+    EXPECT_FALSE(panel.presentRequest);
+    h.send(keyDown('T'));
+    EXPECT_TRUE(panel.presentRequest);
+}
+
+// Holding Right: each repeat moves the target on by 2.5 percent of the field of view, and the
+// view follows within one pass.
+TEST_F(InputTest, HeldArrowKeyMovesTheViewEveryRepeat)
+{
+    double expected = h.renderer().pan;
+    for (int i = 0; i < 5; ++i) {
+        h.send(keyDown(vk::RIGHT, i > 0));
+        expected += 0.025 * h.renderer().fov;
+        h.passes(1, 30);
+        EXPECT_DOUBLE_EQ(h.renderer().pan, expected) << "repeat " << i;
+    }
+    h.passes(1, 669);  // 699 ms after the last repeat
+    EXPECT_TRUE(panel.targetActive);
+    h.passes(1, 1);
+    EXPECT_FALSE(panel.targetActive) << "700 ms after the last repeat";
+}
+
+TEST_F(InputTest, WheelStepsOnePerMessage)
+{
+    struct Case {
+        int16_t delta;
+        double factor;
+    };
+    const Case cases[] = {
+        {-120, 1.06}, {-1, 1.06}, {-960, 1.06}, {120, 0.9433962264150942},
+        {960, 0.9433962264150942}, {0, 0.9433962264150942},
+    };
+    for (const Case& c : cases) {
+        panel.targetActive = false;
+        h.send(wheelMessage(0, c.delta, 10, 10));
+        EXPECT_TRUE(panel.targetActive) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(panel.targetFov, h.renderer().fov * c.factor) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(panel.targetPan, h.renderer().pan);
+        EXPECT_DOUBLE_EQ(panel.targetTilt, h.renderer().tilt);
+    }
+}
+
+TEST_F(InputTest, WheelStepHoldsTheRotationWhileItsTargetIsPending)
+{
+    panel.playing = true;
+    h.send(wheelMessage(0, 120, 10, 10));
+    EXPECT_TRUE(panel.playing) << "the wheel leaves the rotation flag alone";
+    const double fov = h.renderer().fov;
+    const double pan = h.renderer().pan;
+    h.passes(1, 10);
+    EXPECT_DOUBLE_EQ(h.renderer().fov, fov * 0.9433962264150942);
+    EXPECT_DOUBLE_EQ(h.renderer().pan, pan) << "no rotation while the target is pending";
+    h.passes(1, 700);
+    h.passes(1, 10);
+    EXPECT_GT(h.renderer().pan, pan) << "the rotation goes on";
+}
+
+TEST_F(InputTest, WheelAndKeysAreIgnoredWhileDragging)
+{
+    h.send(leftDown(50, 50));
+    h.send(wheelMessage(0, 120, 50, 50));
+    h.send(keyDown(vk::RIGHT));
+    EXPECT_FALSE(panel.targetActive);
+    panel.targetActive = true;
+    h.send(keyUp(vk::RIGHT));
+    EXPECT_TRUE(panel.targetActive) << "a release while dragging changes nothing";
+}
+
+TEST_F(InputTest, DragFromPressToRelease)
+{
+    int downs = 0, moves = 0, changes = 0;
+    panel.OnMouseDown = [&](TPanoPanel&, int button, uint32_t shift, int x, int y) {
+        ++downs;
+        EXPECT_EQ(button, mbLeft);
+        EXPECT_EQ(shift, MK_LBUTTON | MK_SHIFT);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 40);
+    };
+    panel.OnMouseMove = [&](TPanoPanel&, uint32_t, int, int) { ++moves; };
+    panel.OnChange = [&](TPanoPanel&) { ++changes; };
+
+    h.passes(5, 10);
+    panel.velocityX = 7;
+    panel.playing = true;
+    h.send(mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 100, 40));
+    EXPECT_TRUE(panel.dragging);
+    EXPECT_FALSE(panel.playing);
+    EXPECT_EQ(panel.velocityX, 0.0);
+    EXPECT_EQ(panel.pressX, 100);
+    EXPECT_EQ(panel.pointerY, 40);
+    EXPECT_EQ(panel.lastInputTime, h.clock.now);
+
+    h.send(leftMove(150, 40));
+    EXPECT_EQ(panel.pointerX, 150);
+    h.passes(1, 10);
+    EXPECT_NEAR(panel.velocityX, 2.8, 1e-12);  // 50 x 1.4, approached over 10 ms of 250
+    EXPECT_EQ(panel.cursorIndex, TPanoPanel::CRRIGHT);
+
+    h.send(leftUp(150, 40));
+    EXPECT_FALSE(panel.dragging);
+    EXPECT_EQ(panel.cursorIndex, TPanoPanel::NAVISIZE);
+    EXPECT_NEAR(panel.velocityX, 2.8, 1e-12) << "the release keeps the velocity: it coasts";
+    h.passes(1, 10);
+    EXPECT_NEAR(panel.velocityX, 2.8 * 0.92, 1e-12);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(InputTest, MovesWithoutTheLeftButtonRecordNothing)
+{
+    h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 30, 30));
+    h.send(mouseMessage(msg::WM_MOUSEMOVE, MK_RBUTTON, 30, 30));
+    EXPECT_EQ(panel.pointerX, -1);
+    h.send(mouseMessage(msg::WM_RBUTTONDOWN, MK_RBUTTON, 30, 30));
+    EXPECT_FALSE(panel.dragging);
+}
+
+// The second press of a double click starts no drag; the release still ends the drag state
+// and stops the rotation.
+TEST_F(InputTest, DoubleClickStartsNoDrag)
+{
+    h.send(leftDown(10, 10));
+    h.send(leftUp(10, 10));
+    h.send(mouseMessage(msg::WM_LBUTTONDBLCLK, MK_LBUTTON, 10, 10));
+    EXPECT_FALSE(panel.dragging);
+    panel.playing = true;
+    h.send(leftUp(10, 10));
+    EXPECT_FALSE(panel.playing);
+    EXPECT_FALSE(panel.dragging);
+}
+
+TEST_F(InputTest, PlayPauseTogglesForGoodWithoutIdleRotation)
+{
+    h.passes(1, 10);
+    h.send(keyDown(vk::SPACE));
+    EXPECT_TRUE(panel.presentRequest);
+    h.passes(1000, 10);
+    EXPECT_TRUE(panel.playing);
+    h.send(keyDown(vk::RETURN));
+    h.passes(1000, 10);
+    EXPECT_FALSE(panel.playing);
+}
+
+TEST(PanelInput, PlayPausePausesOnlyForTheIdleDelayWithIdleRotation)
+{
+    PanelHarness h;  // automatic rotation after 5 s
+    h.pass(1000);
+    ASSERT_TRUE(h.panel->playing);
+    h.send(keyDown(vk::SPACE));
+    EXPECT_FALSE(h.panel->playing);
+    h.pass(1000 + 4999);
+    EXPECT_FALSE(h.panel->playing);
+    h.pass(1000 + 5000);
+    EXPECT_TRUE(h.panel->playing);
+}
+
+TEST_F(InputTest, InterpolationCycle)
+{
+    std::vector<int32_t> modes;
+    for (int i = 0; i < 5; ++i) {
+        panel.renderRequest = false;
+        h.send(keyDown('I'));
+        EXPECT_TRUE(panel.renderRequest);
+        modes.push_back(h.renderer().interpolationMode);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2, 3, 4}));  // from the record's 4
+
+    h.send(keyDown('I'));
+    for (int i = 0; i < 10; ++i)
+        h.send(keyDown('I', true));
+    h.send(keyUp('I'));
+    EXPECT_EQ(h.renderer().interpolationMode, 0) << "a held key changes the mode once";
+}
+
+TEST_F(InputTest, EscapeAndBackspaceCloseEvenWhileDragging)
+{
+    h.send(keyDown(vk::ESCAPE));
+    EXPECT_EQ(mainForm.closeRequests, 1);
+    h.send(leftDown(20, 20));
+    h.send(keyDown(vk::ESCAPE));
+    h.send(keyDown(vk::BACK));
+    EXPECT_EQ(mainForm.closeRequests, 3);
+}
+
+TEST_F(InputTest, ScreenSaverClosesOnKeysAndLeftPresses)
+{
+    screenSaverMode = true;
+    h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 5, 5));
+    h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 400, 300));
+    EXPECT_EQ(mainForm.closeRequests, 0) << "moves without a button";
+    h.send(keyDown('Q'));
+    EXPECT_EQ(mainForm.closeRequests, 1);
+    h.send(keyUp(vk::SHIFT));
+    EXPECT_EQ(mainForm.closeRequests, 2);
+    h.send(leftDown(10, 10));
+    EXPECT_EQ(mainForm.closeRequests, 3);
+    EXPECT_FALSE(panel.dragging);
+    h.send(wheelMessage(0, 120, 10, 10));
+    EXPECT_EQ(mainForm.closeRequests, 3);
+    EXPECT_TRUE(panel.targetActive) << "the wheel zooms as usual";
+}
+
+// A button held since before the saver started: no press point, so no drag.
+TEST_F(InputTest, ScreenSaverIgnoresAMoveWithAStalePress)
+{
+    screenSaverMode = true;
+    h.send(leftMove(300, 200));
+    EXPECT_FALSE(panel.dragging);
+    EXPECT_EQ(panel.pointerX, -1);
+    EXPECT_EQ(mainForm.closeRequests, 0);
+    const double pan = h.renderer().pan;
+    h.passes(3, 10);
+    EXPECT_EQ(h.renderer().pan, pan);
+    h.send(leftUp(300, 200));
+    EXPECT_EQ(panel.cursorIndex, -1) << "the pointer stays hidden";
+}
+
+TEST(PanelInput, WithoutARendererNavigationDoesNothing)
+{
+    TPanoPanel panel(nullptr, nullptr);
+    Message wheel = wheelMessage(0, 120, 0, 0);
+    panel.Dispatch(wheel);
+    Message right = keyDown(vk::RIGHT);
+    panel.Dispatch(right);
+    Message interpolation = keyDown('I');
+    panel.Dispatch(interpolation);
+    EXPECT_FALSE(panel.targetActive);
+    EXPECT_TRUE(panel.renderRequest);
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Application.h"
+#include "Form.h"
+#include "HeadlessBackend.h"
+#include "PanelHarness.h"
+#include "PanelPaint.h"
+#include "timage2DC.h"
+
+namespace {
+constexpr uint32_t GARBAGE = 0x00ABCDEF;
+
+std::unique_ptr<timage> solidImage(int width, int height, uint32_t colour)
+{
+    auto image = std::make_unique<timage>(width, height, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->getRow(y)[x] = colour;
+    return image;
+}
+
+std::unique_ptr<Surface> filledSurface(int width, int height, uint32_t colour)
+{
+    auto surface = std::make_unique<Surface>(width, height);
+    surface->fillRect({0, 0, width, height}, swapRedBlue(colour));
+    return surface;
+}
+
+const Font& titleFont()
+{
+    static const Font font(TPanoPanel::titleFontDescription());
+    return font;
+}
+
+// Every pixel is the frame's inside frameRect and black outside it.
+void expectFrameInBlack(const Surface& s, const Rect& frameRect, uint32_t framePixel)
+{
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const bool inside = x >= frameRect.left && x < frameRect.right && y >= frameRect.top &&
+                                y < frameRect.bottom;
+            ASSERT_EQ(s.row(y)[x], inside ? framePixel : 0u) << "at " << x << ", " << y;
+        }
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+    }
+    bool empty() const { return right < 0; }
+};
+
+// The headless backend for the tests that paint into a window.
+HeadlessBackend& headless()
+{
+    static HeadlessBackend* backend = [] {
+        auto made = makeHeadlessBackend();
+        HeadlessBackend* raw = made.get();
+        app().setBackend(std::move(made));
+        return raw;
+    }();
+    return *backend;
+}
+}  // namespace
+
+TEST(composePanel, CentredFrameWithFourBands)
+{
+    const auto frame = solidImage(750, 600, 0xFF345678);
+    const auto target = filledSurface(1000, 800, GARBAGE);
+    timage2DC tile;
+    composePanel(*target, frame.get(), 125, 100, tile, "", titleFont(), 0xFFFFFF, 0);
+    expectFrameInBlack(*target, {125, 100, 875, 700}, 0x00345678);
+}
+
+TEST(composePanel, WideBandFrameWithTopAndBottomBands)
+{
+    int32_t width = 1000, height = 800, left, top;
+    TPanoPanel::getDestSize(width, height, left, top, 2);
+    const auto frame = solidImage(width, height, 0x00345678);
+    const auto target = filledSurface(1000, 800, GARBAGE);
+    timage2DC tile;
+    composePanel(*target, frame.get(), left, top, tile, "", titleFont(), 0xFFFFFF, 0);
+    expectFrameInBlack(*target, {0, 119, 1000, 681}, 0x00345678);
+}
+
+TEST(composePanel, NoFrameIsBlack)
+{
+    const auto target = filledSurface(64, 32, GARBAGE);
+    timage2DC tile;
+    composePanel(*target, nullptr, 0, 0, tile, "", titleFont(), 0xFFFFFF, 0);
+    expectFrameInBlack(*target, {0, 0, 0, 0}, 0);
+}
+
+// The title at the top-left corner: text colour inside, the outline colour one pixel around.
+TEST(composePanel, OutlinedTitle)
+{
+    constexpr uint32_t GREY = 0x00808080, RED = 0x00FF0000, BLUE = 0x000000FF;
+    const auto frame = solidImage(200, 100, GREY);
+    const auto target = filledSurface(200, 100, GARBAGE);
+    timage2DC tile;
+    composePanel(*target, frame.get(), 0, 0, tile, "Harbour", titleFont(), swapRedBlue(RED),
+                 swapRedBlue(BLUE));
+    Box changed, text;
+    bool outlineSeen = false;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const uint32_t pixel = target->row(y)[x];
+            if (pixel == GREY)
+                continue;
+            changed.add(x, y);
+            if (pixel == RED)
+                text.add(x, y);
+            outlineSeen = outlineSeen || pixel == BLUE;
+        }
+    ASSERT_FALSE(text.empty()) << "the text colour shows";
+    EXPECT_TRUE(outlineSeen);
+    EXPECT_GE(changed.left, 3);
+    EXPECT_GE(changed.top, 3);
+    EXPECT_LT(changed.bottom, 4 + 20);
+    EXPECT_LT(changed.right, 4 + 100);
+    // The outline reaches one pixel beyond the text on every side.
+    EXPECT_LT(changed.left, text.left);
+    EXPECT_LT(changed.top, text.top);
+    EXPECT_GT(changed.right, text.right);
+    EXPECT_GT(changed.bottom, text.bottom);
+}
+
+TEST(composePanel, EmptyTitleDrawsNoText)
+{
+    const auto frame = solidImage(40, 30, 0x00808080);
+    const auto target = filledSurface(40, 30, GARBAGE);
+    timage2DC tile;
+    composePanel(*target, frame.get(), 0, 0, tile, "", titleFont(), 0xFFFFFF, 0);
+    expectFrameInBlack(*target, {0, 0, 40, 30}, 0x00808080);
+}
+
+// A panel in a headless window: the first paint replaces the buffers and draws nothing; the
+// render pass asks for a repaint, which presents the composed picture in one transfer.
+TEST(TPanoPanelPaint, FirstPaintMakesTheBuffersThenFramesArePresented)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();
+    record.displayMode = 1;
+    record.autoRotate = 0;
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    form.Width = 160;
+    form.Height = 120;
+    auto* panel = new TPanoPanel(panorama.get(), &record);
+    form.InsertControl(panel);
+    panel->align = Align::alClient;
+    panel->designMode = true;
+    form.Show();
+    panel->init();
+    TPanoThread thread(*panel);
+    ASSERT_EQ(panel->ClientWidth(), 160);
+
+    EXPECT_EQ(panel->bufferWidth, 0);
+    const int presents = backend.presentCount(form);
+    EXPECT_EQ(backend.pumpPaints(), 1);  // the paint after showing
+    ASSERT_TRUE(panel->backBuffer);
+    EXPECT_EQ(panel->bufferWidth, 160);
+    EXPECT_EQ(panel->bufferHeight, 120);
+    EXPECT_EQ(panel->outputImage->getWidth(), 120);
+    EXPECT_EQ(panel->outputImage->getHeight(), 90);
+    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(backend.presentCount(form), presents) << "nothing drawn in the resize paint";
+    EXPECT_TRUE(panel->renderRequest);
+
+    thread.pass(1000);
+    const int invalidated = backend.invalidateCount(form);
+    EXPECT_GE(invalidated, 1);
+    EXPECT_EQ(backend.pumpPaints(), 1);
+    EXPECT_EQ(backend.presentCount(form), presents + 1);
+
+    Surface expected(160, 120);
+    timage2DC tile;
+    composePanel(expected, panel->outputImage.get(), 20, 15, tile, "Harbour", titleFont(),
+                 panel->textColor, panel->outlineColor);
+    const Surface& shown = *backend.surface(form);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(shown.row(y)[x], expected.row(y)[x]) << "at " << x << ", " << y;
+    EXPECT_NE(shown.row(60)[80], 0u) << "a rendered frame";
+}
+
+// Many size changes while the real render thread renders: each one parks the thread, replaces
+// the buffers and lets it go on; the thread keeps rendering at the final size.
+TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();
+    record.displayMode = 2;
+    record.autoPanSpeed = 90;
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    form.Width = 100;
+    form.Height = 80;
+    auto* panel = new TPanoPanel(panorama.get(), &record);
+    form.InsertControl(panel);
+    panel->align = Align::alClient;
+    form.Show();
+    panel->init();
+    ASSERT_TRUE(panel->renderThread);
+
+    // Drag meanwhile, so that the thread moves the view in every pass.
+    Message press = mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 10, 10);
+    panel->Dispatch(press);
+    Message move = mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, 60, 30);
+    panel->Dispatch(move);
+    for (int i = 0; i < 300; ++i) {
+        backend.resize(form, 60 + (i * 37) % 200, 40 + (i * 53) % 150);
+        backend.pumpPaints();  // the resize paint
+        if (i % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        backend.pumpPaints();  // frames the thread asked for
+    }
+    backend.resize(form, 240, 160);
+    backend.pumpPaints();
+    EXPECT_TRUE(panel->renderThread->running());
+    EXPECT_EQ(panel->outputImage->getWidth(), 240);
+    EXPECT_EQ(panel->outputImage->getHeight(), 135);
+    EXPECT_EQ(panel->destTop, 12);
+    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+
+    // The thread's frames keep arriving: each render asks for a repaint that presents it.
+    const int presents = backend.presentCount(form);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (backend.presentCount(form) < presents + 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        backend.pumpPaints();
+    }
+    EXPECT_GE(backend.presentCount(form), presents + 3) << "the thread renders on";
+    panel->stop();
+}

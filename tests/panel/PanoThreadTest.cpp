@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PanelHarness.h"
+
+namespace {
+constexpr double PI = 3.141592653589793;
+constexpr double DEGREE = PI / 180;
+constexpr double TWO_DEGREES_PER_SECOND = 0.03490658503988659;
+
+_orbiviewParams stillRecord()
+{
+    _orbiviewParams record = sphereRecord();
+    record.autoRotate = 0;
+    return record;
+}
+
+// 120 x 60 degrees that do not close, seen 40 degrees wide from the middle.
+_orbiviewParams partialRecord()
+{
+    _orbiviewParams record = sphereRecord();
+    record.panMax = 120;
+    record.tiltMin = -30;
+    record.tiltMax = 30;
+    record.wrapPan = 0;
+    record.startPan = 60;
+    record.startFov = 40;
+    return record;
+}
+}  // namespace
+
+TEST(TPanoThread, FrameTimeIsTheMeanOfTheLastFourIntervals)
+{
+    PanelHarness h(stillRecord());
+    struct Step {
+        uint32_t at, frameTime;
+    };
+    const Step steps[] = {
+        {1000, 5},   // the first interval is stored as 0: none yet
+        {1010, 10},  {1030, 15}, {1060, 20}, {1100, 25},
+        {1100, 23},  // an interval of 0 counts as 5: (40 + 5 + 20 + 30) / 4
+    };
+    for (const Step& step : steps) {
+        h.pass(step.at);
+        EXPECT_EQ(h.thread->frameTime(), step.frameTime) << "pass at " << step.at;
+    }
+}
+
+TEST(TPanoThread, AutomaticRotationStartsInTheFirstPass)
+{
+    PanelHarness h;
+    h.pass(1000);
+    EXPECT_TRUE(h.panel->playing);
+    EXPECT_NEAR(h.renderer().pan, 0.005 * TWO_DEGREES_PER_SECOND, 1e-15);
+    EXPECT_EQ(h.renderer().renderCount, 1u);
+    EXPECT_FALSE(h.panel->presentRequest) << "the repaint was requested";
+    EXPECT_EQ(h.panel->cursorIndex, TPanoPanel::NAVISIZE);
+}
+
+TEST(TPanoThread, WithoutAutomaticRotationTheViewStaysStill)
+{
+    PanelHarness h(stillRecord());
+    h.pass(1000);
+    EXPECT_EQ(h.renderer().renderCount, 1u) << "init asked for one render";
+    h.passes(20, 10);
+    EXPECT_EQ(h.renderer().renderCount, 1u);
+    EXPECT_EQ(h.renderer().pan, 0.0);
+    EXPECT_FALSE(h.panel->playing);
+    EXPECT_FALSE(h.panel->renderRequest);
+}
+
+TEST(TPanoThread, AutomaticRotationBouncesAtTheEndsOfAPartialPanorama)
+{
+    PanelHarness h(partialRecord(), 240, 120);
+    double lowest = 10, highest = -10;
+    std::vector<double> turns;  // pan where the direction changed
+    double speed = h.panel->autoPanSpeed;
+    for (int i = 0; i < 1200; ++i) {
+        h.passes(1, 100);
+        const double pan = h.renderer().pan;
+        lowest = std::min(lowest, pan);
+        highest = std::max(highest, pan);
+        if (h.panel->autoPanSpeed != speed) {
+            turns.push_back(pan);
+            speed = h.panel->autoPanSpeed;
+        }
+    }
+    ASSERT_GE(turns.size(), 2u);
+    EXPECT_GT(turns[0], 95 * DEGREE) << "first turn at the right end";
+    EXPECT_LT(turns[1], 25 * DEGREE) << "second turn at the left end";
+    EXPECT_GE(lowest, 19 * DEGREE);
+    EXPECT_LE(highest, 101 * DEGREE);
+    EXPECT_DOUBLE_EQ(std::abs(speed), TWO_DEGREES_PER_SECOND);
+}
+
+TEST(TPanoThread, AutomaticRotationWrapsOnAFullPanorama)
+{
+    _orbiviewParams record = sphereRecord();
+    record.startPan = 359;
+    PanelHarness h(record);
+    h.passes(20, 100);
+    EXPECT_LT(h.renderer().pan, 4 * DEGREE);
+    EXPECT_GT(h.renderer().pan, 1 * DEGREE);
+    EXPECT_GT(h.panel->autoPanSpeed, 0.0);
+}
+
+TEST(TPanoThread, AutoZoomFactorZeroCountsAsOne)
+{
+    _orbiviewParams record = sphereRecord();
+    record.autoZoomFactor = 0;
+    PanelHarness h(record);
+    const double fov = h.renderer().fov;
+    h.passes(3, 10);
+    EXPECT_EQ(h.panel->autoZoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(h.renderer().fov, fov);
+}
+
+TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
+{
+    PanelHarness h(stillRecord());
+    h.passes(5, 10);
+    ASSERT_EQ(h.thread->frameTime(), 10u);
+    h.panel->velocityX = 100.0;
+    h.panel->velocityY = -20.0;
+    double expectedX = 100.0, expectedY = -20.0;
+    int passes = 0;
+    while (h.panel->velocityX != 0.0 && passes < 1000) {
+        const double panBefore = h.renderer().pan;
+        const uint32_t at = h.passes(1, 10);
+        ++passes;
+        expectedX *= 0.92;
+        expectedY *= 0.92;
+        if (std::abs(expectedX) < 0.5 && std::abs(expectedY) < 0.5)
+            expectedX = expectedY = 0;
+        ASSERT_NEAR(h.panel->velocityX, expectedX, 1e-9) << "pass " << passes;
+        ASSERT_NEAR(h.panel->velocityY, expectedY, 1e-9) << "pass " << passes;
+        EXPECT_EQ(h.panel->lastInputTime, at) << "coasting holds the automatic rotation";
+        if (expectedX != 0) {
+            EXPECT_NEAR(h.renderer().pan - panBefore, expectedX / 100 * 80 * DEGREE * 0.01, 1e-12);
+        }
+    }
+    EXPECT_EQ(passes, 64);  // 100 x 0.92^n falls below 0.5 at n = 64
+    EXPECT_EQ(h.panel->velocityY, 0.0);
+}
+
+TEST(TPanoThread, AStallMakesTheFrameTimeLargeForFourPasses)
+{
+    PanelHarness h;
+    h.passes(8, 10);
+    ASSERT_EQ(h.thread->frameTime(), 10u);
+    const double panBefore = h.renderer().pan;
+    h.passes(1, 5000);
+    EXPECT_EQ(h.thread->frameTime(), 1257u);  // (5000 + 3 x 10) / 4
+    EXPECT_NEAR(h.renderer().pan - panBefore, 1.257 * TWO_DEGREES_PER_SECOND, 1e-12);
+    for (int i = 0; i < 3; ++i) {
+        h.passes(1, 10);
+        EXPECT_EQ(h.thread->frameTime(), 1257u);
+    }
+    h.passes(1, 10);
+    EXPECT_EQ(h.thread->frameTime(), 10u);
+}
+
+// Pressing at (100, 50) and holding the pointer at an offset.
+struct DragCase {
+    int offsetX, offsetY;
+    double inertia;
+    double velocityX, velocityY;  // after one 10 ms pass
+    int16_t cursor;
+};
+
+class TPanoThreadDrag : public testing::TestWithParam<DragCase> {};
+
+TEST_P(TPanoThreadDrag, OffsetBecomesVelocity)
+{
+    const DragCase c = GetParam();
+    _orbiviewParams record = stillRecord();
+    record.dragInertia = c.inertia;
+    record.startPan = 180;   // away from the wrap at 0
+    PanelHarness h(record);  // a 200 pixel wide view: offsets clamp at 100
+    h.passes(5, 10);
+    TPanoPanel& p = *h.panel;
+    p.pressX = 100;
+    p.pressY = 50;
+    p.pointerX = 100 + c.offsetX;
+    p.pointerY = 50 + c.offsetY;
+    p.dragging = true;
+    const double panBefore = h.renderer().pan, tiltBefore = h.renderer().tilt;
+    const uint32_t rendersBefore = h.renderer().renderCount;
+    h.passes(1, 10);
+    EXPECT_NEAR(p.velocityX, c.velocityX, 1e-12);
+    EXPECT_NEAR(p.velocityY, c.velocityY, 1e-12);
+    EXPECT_EQ(p.cursorIndex, c.cursor);
+    EXPECT_EQ(h.renderer().renderCount, rendersBefore + 1) << "a drag renders every pass";
+    const double turn = 80 * DEGREE * 0.01 / 100;
+    EXPECT_NEAR(h.renderer().pan - panBefore, c.velocityX * turn, 1e-12);
+    EXPECT_NEAR(h.renderer().tilt - tiltBefore, c.velocityY * turn, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TPanoThreadDrag,
+    testing::Values(
+        // 50 x 1.4 = 70, approached with time constant 0.25 s over 10 ms: 70 x 0.04.
+        DragCase{50, 0, 0.5, 2.8, 0, TPanoPanel::CRRIGHT},
+        DragCase{-500, 0, 0.5, -5.6, 0, TPanoPanel::CRLEFT},  // clamped to half the width
+        DragCase{0, 30, 0.5, 0, 1.68, TPanoPanel::CRDOWN},
+        DragCase{30, -30, 0.5, 1.68, -1.68, TPanoPanel::CRRIGHTUP},
+        DragCase{50, 0, 0.0, 70, 0, TPanoPanel::CRRIGHT},      // no smoothing
+        DragCase{1, -1, 0.5, 0, 0, TPanoPanel::NAVISIZE},      // dead zone: 1.4 is not above 2
+        DragCase{2, 0, 0.5, 0, 0, TPanoPanel::CRRIGHT}));      // 2.8, x 0.04 is below 0.5
+
+TEST(TPanoThread, ReleaseBrakesTheVelocityOrStopsItWithoutInertia)
+{
+    for (const double inertia : {0.5, 0.0}) {
+        _orbiviewParams record = stillRecord();
+        record.dragInertia = inertia;
+        PanelHarness h(record);
+        h.passes(5, 10);
+        TPanoPanel& p = *h.panel;
+        p.pressX = 100;
+        p.pointerX = 150;
+        p.pressY = p.pointerY = 50;
+        p.dragging = true;
+        h.passes(30, 10);
+        const double dragged = p.velocityX;
+        ASSERT_GT(dragged, 10.0);
+        p.dragging = false;
+        h.passes(1, 10);
+        if (inertia > 0)
+            EXPECT_NEAR(p.velocityX, dragged * 0.92, 1e-9);
+        else
+            EXPECT_EQ(p.velocityX, 0.0);
+        EXPECT_EQ(p.cursorIndex, TPanoPanel::NAVISIZE);
+    }
+}
+
+// After a stall the inertia step (1000 ms) is longer than the time constant; the velocity then
+// reaches the drag's target instead of overshooting it ever wider.
+TEST(TPanoThread, LongInertiaStepsDoNotOvershoot)
+{
+    PanelHarness h(stillRecord());
+    h.passes(5, 10);
+    TPanoPanel& p = *h.panel;
+    p.pressX = 100;
+    p.pointerX = 150;
+    p.pressY = p.pointerY = 50;
+    p.dragging = true;
+    h.passes(1, 5000);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(p.velocityX, 70.0);
+        h.passes(1, 10);
+    }
+}
+
+TEST(TPanoThread, TargetIsAppliedUntilItExpiresAfter700Ms)
+{
+    PanelHarness h;
+    h.passes(3, 10);
+    TPanoPanel& p = *h.panel;
+    const uint32_t input = h.clock.now;
+    p.lastInputTime = input;
+    p.playing = false;
+    p.targetPan = 0.5;
+    p.targetTilt = 0.25;
+    p.targetFov = 1.0;
+    p.targetActive = true;
+    h.pass(input + 10);
+    EXPECT_DOUBLE_EQ(h.renderer().pan, 0.5);
+    EXPECT_DOUBLE_EQ(h.renderer().tilt, 0.25);
+    EXPECT_DOUBLE_EQ(h.renderer().fov, 1.0);
+    EXPECT_FALSE(p.playing) << "a pending target holds the rotation";
+    const uint32_t renders = h.renderer().renderCount;
+    h.pass(input + 699);
+    EXPECT_TRUE(p.targetActive);
+    EXPECT_EQ(h.renderer().renderCount, renders + 1) << "re-applied every pass";
+    h.pass(input + 700);
+    EXPECT_FALSE(p.targetActive);
+}
+
+TEST(TPanoThread, DraggingDropsThePendingTarget)
+{
+    PanelHarness h(stillRecord());
+    TPanoPanel& p = *h.panel;
+    p.lastInputTime = h.clock.now.load();
+    p.targetPan = 1.0;
+    p.targetFov = 1.0;
+    p.targetActive = true;
+    p.pressX = p.pointerX = 100;
+    p.pressY = p.pointerY = 50;
+    p.dragging = true;
+    h.passes(1, 10);
+    EXPECT_FALSE(p.targetActive);
+    EXPECT_EQ(h.renderer().pan, 0.0);
+}
+
+// An input stored after the pass began makes a "negative" time since the input: it counts as
+// no time at all, so the target does not expire and the view is not idle.
+TEST(TPanoThread, InputLaterThanThePassStartCountsAsJustNow)
+{
+    PanelHarness h;
+    h.passes(3, 10);
+    TPanoPanel& p = *h.panel;
+    p.playing = false;
+    const uint32_t start = h.clock.now + 10;
+    p.lastInputTime = start + 3;
+    p.targetPan = 1.0;
+    p.targetFov = 1.0;
+    p.targetActive = true;
+    h.pass(start);
+    EXPECT_TRUE(p.targetActive);
+    p.targetActive = false;
+    h.pass(start + 1);
+    EXPECT_FALSE(p.playing);
+}
+
+TEST(TPanoThread, RotationResumesAfterTheIdleDelay)
+{
+    PanelHarness h;
+    h.pass(1000);
+    TPanoPanel& p = *h.panel;
+    p.playing = false;
+    p.lastInputTime = 1000;
+    h.pass(5999);
+    EXPECT_FALSE(p.playing);
+    h.pass(6000);
+    EXPECT_TRUE(p.playing);
+}
+
+TEST(TPanoThread, RenderRequestRendersOnce)
+{
+    PanelHarness h(stillRecord());
+    h.passes(3, 10);
+    const uint32_t renders = h.renderer().renderCount;
+    h.panel->renderRequest = true;
+    h.passes(3, 10);
+    EXPECT_EQ(h.renderer().renderCount, renders + 1);
+    EXPECT_FALSE(h.panel->renderRequest);
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Exception.h"
+#include "PanelHarness.h"
+
+namespace {
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+}  // namespace
+
+TEST(TPanoPanel, SizingRule)
+{
+    struct Case {
+        int32_t width, height, mode;
+        int32_t outWidth, outHeight, left, top;
+    };
+    const Case cases[] = {
+        {1001, 601, 1, 750, 450, 125, 75},
+        {1000, 800, 1, 750, 600, 125, 100},
+        {800, 600, 2, 800, 450, 0, 75},
+        {1000, 800, 2, 1000, 562, 0, 119},
+        {1000, 500, 2, 1000, 500, 0, 0},  // 9/16 of the width exceeds the height
+        {1000, 800, 0, 1000, 800, 0, 0},
+        {1000, 800, 5, 1000, 800, 0, 0},
+        {1000, 800, -1, 1000, 800, 0, 0},
+        {1, 1, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t width = c.width, height = c.height, left = -7, top = -7;
+        TPanoPanel::getDestSize(width, height, left, top, c.mode);
+        EXPECT_EQ(width, c.outWidth) << c.width << " x " << c.height << " mode " << c.mode;
+        EXPECT_EQ(height, c.outHeight) << c.width << " x " << c.height << " mode " << c.mode;
+        EXPECT_EQ(left, c.left) << c.width << " x " << c.height << " mode " << c.mode;
+        EXPECT_EQ(top, c.top) << c.width << " x " << c.height << " mode " << c.mode;
+    }
+}
+
+TEST(TPanoPanel, DirectionCursor)
+{
+    struct Case {
+        int32_t dx, dy;
+        bool dragging;
+        int16_t index;
+    };
+    const Case cases[] = {
+        {40, 10, true, 12},  {41, 10, true, 6},   {2, 10, true, 8},    {3, 10, true, 12},
+        {0, -5, true, 7},    {-41, -10, true, 5}, {0, 0, true, 13},    {-40, 10, true, 11},
+        {-3, 10, true, 11},  {40, -10, true, 10}, {3, -10, true, 10},  {-3, -10, true, 9},
+        {2, -10, true, 7},   {50, 0, false, 13},  {INT32_MIN, INT32_MAX, true, 11},
+    };
+    TPanoPanel panel(nullptr, nullptr);
+    for (const Case& c : cases) {
+        panel.setPanoCursor(c.dx, c.dy, c.dragging);
+        EXPECT_EQ(panel.cursorIndex.load(), c.index) << c.dx << ", " << c.dy;
+        EXPECT_EQ(panel.GetCursor(), c.index) << c.dx << ", " << c.dy;
+    }
+}
+
+TEST(TPanoPanel, ScreenSaverHidesThePointerAndLeavesTheCursorProperty)
+{
+    TPanoPanel panel(nullptr, nullptr);
+    screenSaverMode = true;
+    panel.setPanoCursor(41, 10, true);
+    screenSaverMode = false;
+    EXPECT_EQ(panel.cursorIndex.load(), -1);
+    EXPECT_EQ(panel.GetCursor(), TPanoPanel::NAVISIZE);
+}
+
+TEST(TPanoPanel, InitTakesColoursTitleAndSettingsFromTheRecord)
+{
+    _orbiviewParams record = sphereRecord();
+    record.textColor = 0x00FF0000;     // pure red in the record's form
+    record.outlineColor = 0x00123456;
+    record.dragInertia = 0.25;
+    record.autoPanSpeed = -90;
+    record.idleDelay = 2.5;
+    record.interpolationMode = 1;
+    record.displayMode = 1;
+    record.startPan = 90;
+    PanelHarness h(record, 360, 180, 1001, 601);
+    TPanoPanel& panel = *h.panel;
+    EXPECT_EQ(panel.textColor, 0x000000FFu);
+    EXPECT_EQ(panel.outlineColor, 0x00563412u);
+    EXPECT_EQ(panel.title, "Harbour");
+    EXPECT_DOUBLE_EQ(panel.dragInertia, 0.25);
+    EXPECT_DOUBLE_EQ(panel.autoPanSpeed, -3.141592653589793 / 2);
+    EXPECT_DOUBLE_EQ(panel.idleDelay, 2500);
+    EXPECT_EQ(h.renderer().interpolationMode, 1);
+    EXPECT_EQ(h.renderer().displayMode, 1);
+    EXPECT_NEAR(h.renderer().pan, 3.141592653589793 / 2, 1e-12);
+    ASSERT_TRUE(panel.outputImage);
+    EXPECT_EQ(panel.outputImage->getWidth(), 750);
+    EXPECT_EQ(panel.outputImage->getHeight(), 450);
+    EXPECT_EQ(panel.destLeft, 125);
+    EXPECT_EQ(panel.destTop, 75);
+    EXPECT_EQ(h.renderer().view, panel.outputImage.get());
+    EXPECT_TRUE(panel.renderRequest);
+    EXPECT_FALSE(panel.renderThread) << "design mode runs no thread";
+    panel.stop();  // nothing to stop
+}
+
+TEST(TPanoPanel, NonFiniteRecordValuesKeepTheDefaults)
+{
+    _orbiviewParams record = sphereRecord();
+    record.dragSpeed = std::nan("");
+    record.idleDelay = INFINITY;
+    PanelHarness h(record);
+    EXPECT_DOUBLE_EQ(h.panel->dragSpeed, 1.4);
+    EXPECT_DOUBLE_EQ(h.panel->idleDelay, 5000);
+}
+
+TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)
+{
+    _orbiviewParams record = sphereRecord();
+    TPanoPanel panel(nullptr, &record);
+    panel.SetBounds(0, 0, 64, 48);
+    panel.designMode = true;
+    panel.init();
+    EXPECT_FALSE(panel.renderer);
+    EXPECT_EQ(panel.title, "Harbour");
+    ASSERT_TRUE(panel.outputImage);
+
+    // Passes only carry repaint requests.
+    TPanoThread thread(panel);
+    panel.presentRequest = true;
+    thread.pass(1000);
+    EXPECT_FALSE(panel.presentRequest);
+}
+
+TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
+{
+    _orbiviewParams record = sphereRecord();
+    const auto panorama = patternImage(360, 180);
+    std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread
+    const int before = threadCount();
+    {
+        TPanoPanel panel(panorama.get(), &record);
+        panel.SetBounds(0, 0, 64, 48);
+        panel.init();
+        const std::string firstKernel = panel.renderer->kernelPath();
+        EXPECT_EQ(threadCount(), before + 1);
+        timage* output = panel.outputImage.get();
+
+        panel.init();
+        EXPECT_EQ(threadCount(), before + 1);
+        ASSERT_TRUE(panel.renderer && panel.renderThread);
+        EXPECT_TRUE(panel.renderThread->running());
+        EXPECT_EQ(panel.outputImage.get(), output) << "the output image is kept";
+        EXPECT_EQ(panel.renderer->view, output);
+        if (firstKernel != panel.renderer->kernelPath()) {
+            EXPECT_NE(access(firstKernel.c_str(), F_OK), 0) << "the first renderer's module is gone";
+        }
+    }
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
+{
+    _orbiviewParams record = sphereRecord();
+    const auto panorama = patternImage(360, 180);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", "/nonexistent/orbiview-test", 1);
+    TPanoPanel panel(panorama.get(), &record);
+    panel.SetBounds(0, 0, 64, 48);
+    EXPECT_THROW(panel.init(), Exception);
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_FALSE(panel.renderer);
+    EXPECT_FALSE(panel.renderThread);
+}
