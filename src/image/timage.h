@@ -20,6 +20,7 @@ public:
 
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
+    int32_t getBytesPerPixel() const { return bytesPerPixel; }
     // First pixel of row y; y must lie in 0 .. height - 1.
     uint32_t* getRow(int32_t y) const;
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "PixelMemory.h"
+
 timageMem::timageMem(uint32_t width, uint32_t height, uint32_t bytesPerPixel, uint32_t maxBlockBytes)
     : maxBlockBytes(maxBlockBytes)
 {
@@ -35,7 +37,7 @@ void timageMem::allocatePixels(uint32_t w, uint32_t h, uint32_t bpp)
 
     if (total < maxBlockBytes) {
         chunked = false;
-        block = new (std::nothrow) uint8_t[total];
+        block = allocatePixelMemory(total);
         if (!block)
             throw std::bad_alloc();
         return;
@@ -51,7 +53,7 @@ void timageMem::allocatePixels(uint32_t w, uint32_t h, uint32_t bpp)
         throw std::bad_alloc();
     bool failed = false;
     for (uint32_t i = 0; i < chunkCount; ++i) {
-        chunks[i] = new (std::nothrow) uint8_t[uint64_t(rowsPerChunk) * stride];
+        chunks[i] = allocatePixelMemory(chunkBytes());
         failed = failed || !chunks[i];
     }
     if (failed) {
@@ -71,11 +73,11 @@ void timageMem::buildRowTable()
 
 void timageMem::releasePixels()
 {
-    delete[] block;
+    releasePixelMemory(block, size_t(height) * stride);
     block = nullptr;
     if (chunks) {
         for (uint32_t i = 0; i < chunkCount; ++i) {
-            delete[] chunks[i];
+            releasePixelMemory(chunks[i], chunkBytes());
             chunks[i] = nullptr;
         }
         delete[] chunks;

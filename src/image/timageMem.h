@@ -2,6 +2,7 @@
 // The pixel store of a timage: one block below maxBlockBytes, otherwise chunks of whole rows;
 // always a table of row pointers.
 
+#include <cstddef>
 #include <cstdint>
 
 class timageMem {
@@ -24,6 +25,7 @@ private:
     void allocatePixels(uint32_t width, uint32_t height, uint32_t bytesPerPixel);
     void buildRowTable();
     void releasePixels();
+    size_t chunkBytes() const { return size_t(rowsPerChunk) * stride; }
 
     uint32_t width = 0;
     uint32_t height = 0;
