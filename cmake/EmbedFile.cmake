@@ -10,9 +10,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(hexLength EQUAL 0)
     set(body "    return {};")
   else()
-    # Sixteen bytes a line, each as 0xNN.
+    # Sixteen bytes a line, each as 0xNN (CMake's expressions know no {n}: the line is spelled out).
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(REGEX REPLACE "((0x..,){16})" "\\1\n        " bytes "${bytes}")
+    string(REPEAT "0x..," 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\n        " bytes "${bytes}")
     set(body "    static const uint8_t bytes[] = {\n        ${bytes}\n    };\n    return bytes;")
   endif()
   get_filename_component(inputName "${INPUT}" NAME)
