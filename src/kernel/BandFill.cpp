@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "FixedPoint.h"
-#include "SourceSampler.h"
 
 namespace kernel {
 namespace {
@@ -13,42 +12,47 @@ bool insideSource(const coordEntry& point, const SourceImage& source)
     return inRange(point.sx, source.widthFixed) && inRange(point.sy, source.heightFixed);
 }
 
-// Column by column, each from the band's top row down.
 template <class Sampler>
-void fillColumns(const Sampler& sample, const SourceImage& source, const Band& band,
-                 uint32_t* destination, int32_t destWidth)
+void fillPixelsWith(const Sampler& sample, const BandTarget& target, int32_t k, int32_t xBegin,
+                    int32_t xEnd)
 {
-    for (int32_t x = 0; x < destWidth; ++x) {
+    const SourceImage& source = target.source;
+    const Band& band = target.band;
+    uint32_t* out = target.out + ptrdiff_t(k) * target.stride;
+    for (int32_t x = xBegin; x < xEnd; ++x) {
         const coordEntry p = band.from[x], q = band.to[x];
-        const int32_t dx = (q.sx >> band.shift) - (p.sx >> band.shift);
-        const int32_t dy = (q.sy >> band.shift) - (p.sy >> band.shift);
-        uint32_t* out = destination + x;
-        int32_t sx = p.sx, sy = p.sy;
-        if (insideSource(p, source) && insideSource(q, source)) {
-            // Coordinates are linear down the column, so all of its points lie between its ends.
-            for (int32_t k = 0; k < band.rowCount; ++k, out += destWidth, sx += dx, sy += dy)
-                *out = sample(sx, sy);
-        } else {
-            for (int32_t k = 0; k < band.rowCount; ++k, out += destWidth, sx += dx, sy += dy)
-                *out = inRange(sy, source.heightFixed)
-                           ? sample(wrapColumn(sx, source.widthFixed), sy)
-                           : OUTSIDE_COLOUR;
-        }
+        const int32_t sx = p.sx + k * ((q.sx >> band.shift) - (p.sx >> band.shift));
+        const int32_t sy = p.sy + k * ((q.sy >> band.shift) - (p.sy >> band.shift));
+        if (insideSource(p, source) && insideSource(q, source))
+            out[x] = sample(sx, sy);  // coordinates are linear down the column: all inside
+        else
+            out[x] = inRange(sy, source.heightFixed) ? sample(wrapColumn(sx, source.widthFixed), sy)
+                                                     : OUTSIDE_COLOUR;
     }
 }
 
 }  // namespace
 
-void fillBand(const _renderImageParams& params, const Band& band)
+void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEnd)
+{
+    if (target.interpolate)
+        fillPixelsWith(BilinearSampler{target.source}, target, k, xBegin, xEnd);
+    else
+        fillPixelsWith(NearestSampler{target.source}, target, k, xBegin, xEnd);
+}
+
+// The band's columns are independent, so any order of its pixels gives each the same value;
+// filling it row by row reads the source and writes the destination along their rows.
+void fillBand(const _renderImageParams& params, const Band& band, bool vector)
 {
     const SourceImage source{params.srcPixels, params.srcWidth, params.srcHeight,
                              params.srcWidthFixed, params.srcHeightFixed};
-    uint32_t* destination =
-        params.destPixels + static_cast<ptrdiff_t>(band.firstRow) * params.destWidth;
-    if (params.interpolate)
-        fillColumns(BilinearSampler{source}, source, band, destination, params.destWidth);
-    else
-        fillColumns(NearestSampler{source}, source, band, destination, params.destWidth);
+    const BandTarget target{source, band, params.interpolate != 0,
+                            params.destPixels + ptrdiff_t(band.firstRow) * params.destWidth,
+                            params.destWidth};
+    const int32_t vectorEnd = vector && vectorFillSuits(source) ? params.destWidth & ~7 : 0;
+    if (vectorEnd > 0) fillBandAvx2(target, vectorEnd);
+    for (int32_t k = 0; k < band.rowCount; ++k) fillPixels(target, k, vectorEnd, params.destWidth);
 }
 
 }  // namespace kernel

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "SourceSampler.h"
 #include "renderImageParams.h"
 
 namespace kernel {
@@ -21,6 +22,26 @@ struct Band {
     int32_t rowCount;
 };
 
-void fillBand(const _renderImageParams& params, const Band& band);
+// Writes every pixel of the band; with vector true (AVX2) eight columns at a time where the
+// source suits (the same bits).
+void fillBand(const _renderImageParams& params, const Band& band, bool vector);
+
+// The pieces that the plain and the vector fill share.
+struct BandTarget {
+    const SourceImage& source;
+    const Band& band;
+    bool interpolate;
+    uint32_t* out;  // the band's first row
+    int32_t stride;
+};
+
+// Columns xBegin .. xEnd - 1 of the band's row k, one pixel at a time.
+void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEnd);
+
+// Whether the vector fill serves the source: at least 2 x 2 pixels, fewer than 2^31 of them.
+bool vectorFillSuits(const SourceImage& source);
+
+// Columns 0 .. xEnd - 1 (a multiple of 8) of the band, eight at a time.
+void fillBandAvx2(const BandTarget& target, int32_t xEnd);
 
 }  // namespace kernel

@@ -45,25 +45,33 @@ RowGeometry rowGeometry(const _renderImageParams& params, int32_t y)
     };
 }
 
-void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
-                    int32_t shift, coordEntry* table)
+coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& row, int32_t x)
 {
     const double ppr = params.pixelsPerRadian;
     const int32_t rounding = params.interpolate ? 0 : 128;
-    coordEntry previous{};
-    for (int32_t x = 0; x < params.destWidth + step - 1; x += step) {
-        const double u = (static_cast<double>(x) - params.centerColumn) * row.stepTangent;
-        const double s = std::sqrt(u * u + 1.0);
-        const double e = params.spherical ? ppr * std::atan(row.height / (s * ppr)) : row.height / s;
-        const coordEntry entry{toFixed(ppr * std::atan(u) + row.panColumn) + rounding,
-                               toFixed(params.horizonRow + e) + rounding};
-        table[x] = entry;
-        if (x > 0) {
-            const int32_t dx = (entry.sx >> shift) - (previous.sx >> shift);
-            const int32_t dy = (entry.sy >> shift) - (previous.sy >> shift);
-            for (int32_t j = 1; j < step; ++j) table[x - j] = {entry.sx - j * dx, entry.sy - j * dy};
-        }
-        previous = entry;
+    const double u = (static_cast<double>(x) - params.centerColumn) * row.stepTangent;
+    const double s = std::sqrt(u * u + 1.0);
+    const double e = params.spherical ? ppr * std::atan(row.height / (s * ppr)) : row.height / s;
+    return {toFixed(ppr * std::atan(u) + row.panColumn) + rounding,
+            toFixed(params.horizonRow + e) + rounding};
+}
+
+void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
+                    int32_t shift, coordEntry* table, bool vector)
+{
+    const int32_t end = params.destWidth + step - 1;
+    if (vector)
+        projectGridColumnsAvx2(params, row, step, end, table);
+    else
+        for (int32_t x = 0; x < end; x += step) table[x] = projectColumn(params, row, x);
+
+    // The entries between two grid columns, backward from the right one.
+    if (vector && step == 8) return interpolateGridColumnsAvx2(end, table);
+    for (int32_t x = step; x < end; x += step) {
+        const coordEntry right = table[x], left = table[x - step];
+        const int32_t dx = (right.sx >> shift) - (left.sx >> shift);
+        const int32_t dy = (right.sy >> shift) - (left.sy >> shift);
+        for (int32_t j = 1; j < step; ++j) table[x - j] = {right.sx - j * dx, right.sy - j * dy};
     }
 }
 

@@ -9,6 +9,7 @@
 #include "BandFill.h"
 #include "FixedPoint.h"
 #include "GridRow.h"
+#include "Implementation.h"
 #include "renderImageParams.h"
 
 namespace kernel {
@@ -48,43 +49,60 @@ bool coordinatesJump(const _renderImageParams& p)
 // Grid rows firstRow, firstRow + step, ... while the band above the row starts above endRow,
 // so that every destination row above endRow is covered. Returns the last grid row whose band
 // the jump test rejected (left unwritten), or -1.
-int32_t renderGridRows(int32_t step, int32_t firstRow, int32_t endRow, const _renderImageParams& p)
+int32_t renderGridRows(const Implementation& implementation, int32_t step, int32_t firstRow,
+                       int32_t endRow, const _renderImageParams& p)
 {
     const int32_t shift = step == 1 ? 0 : 3;
     int32_t rejected = -1;
     for (int32_t y = firstRow; y < endRow + step; y += step) {
         coordEntry* current = (y & step) ? p.coordTable0 : p.coordTable1;
         const coordEntry* previous = (y & step) ? p.coordTable1 : p.coordTable0;
-        projectGridRow(p, rowGeometry(p, y), step, shift, current);
+        projectGridRow(p, rowGeometry(p, y), step, shift, current, implementation.vectorProjection);
         if (y == 0) continue;  // no band above the first grid row
         if (step > 1 && coordinatesJump(p)) {
             rejected = y;
             continue;
         }
         // A step-1 band is the single row above y, sampled at y's own coordinates.
-        fillBand(p, Band{.from = step == 1 ? current : previous,
-                         .to = current,
-                         .shift = shift,
-                         .firstRow = y - step,
-                         .rowCount = y < p.destHeight ? step : p.destHeight - y + step});
+        fillBand(p,
+                 Band{.from = step == 1 ? current : previous,
+                      .to = current,
+                      .shift = shift,
+                      .firstRow = y - step,
+                      .rowCount = y < p.destHeight ? step : p.destHeight - y + step},
+                 implementation.vectorFill);
     }
     return rejected;
 }
 
 }  // namespace
+
+Implementation processorImplementation()
+{
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    return {.vectorProjection = avx2 && __builtin_cpu_supports("fma"), .vectorFill = avx2};
+}
+
+int32_t renderImageWith(const Implementation& implementation, int32_t step, int32_t firstRow,
+                        int32_t endRow, int32_t* status, const _renderImageParams* params)
+{
+    if (status) *status = -1;
+    if (!params || !callIsSound(step, firstRow, endRow, *params)) return 0;
+    const int32_t rejected = renderGridRows(implementation, step, firstRow, endRow, *params);
+    if (rejected != -1) {
+        // The band where rows switch over the pole, rendered again with every row exact.
+        renderGridRows(implementation, 1, std::max(rejected - 12, 0),
+                       std::min(rejected + 5, params->destHeight), *params);
+    }
+    return 0;
+}
+
 }  // namespace kernel
 
 extern "C" __attribute__((visibility("default"))) int32_t renderImage(
     int32_t step, int32_t firstRow, int32_t endRow, int32_t* status,
     const _renderImageParams* params)
 {
-    if (status) *status = -1;
-    if (!params || !kernel::callIsSound(step, firstRow, endRow, *params)) return 0;
-    const int32_t rejected = kernel::renderGridRows(step, firstRow, endRow, *params);
-    if (rejected != -1) {
-        // The band where rows switch over the pole, rendered again with every row exact.
-        kernel::renderGridRows(1, std::max(rejected - 12, 0),
-                               std::min(rejected + 5, params->destHeight), *params);
-    }
-    return 0;
+    return kernel::renderImageWith(kernel::processorImplementation(), step, firstRow, endRow,
+                                   status, params);
 }

@@ -1,0 +1,280 @@
+// The band fill eight columns at a time with AVX2: coordinates, tests and blends in vector
+// registers, source pixels read one by one (gathers are no faster on the processors that
+// matter). Every pixel gets the value of the plain fill.
+
+#include <immintrin.h>
+
+#include <climits>
+#include <cstddef>
+
+#include "BandFill.h"
+
+// Functions that use AVX2; they only run where the processor has it.
+#define KERNEL_AVX2 __attribute__((target("avx2")))
+
+namespace kernel {
+namespace {
+
+struct Points {
+    __m256i sx, sy;  // eight columns, in order
+};
+
+// sx and sy of entries 0 .. 7.
+KERNEL_AVX2 inline Points loadEntries(const coordEntry* entries)
+{
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + 4)));
+    // The shuffles leave the columns in the order 0 1 4 5 2 3 6 7; the permute restores it.
+    return {_mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8),
+            _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
+}
+
+// The quarters of a vector in the order 0 2 1 3: turns column order into the order that
+// shuffles of pixel pairs produce, and back.
+KERNEL_AVX2 inline __m256i swapMiddleQuarters(__m256i v) { return _mm256_permute4x64_epi64(v, 0xD8); }
+
+// Constants of one band.
+struct BandConstants {
+    __m256i widthFixed, widthFixedLast, widthFixedFlipped, heightFixedFlipped;
+    __m256i width, widthLast, heightLast;  // srcWidth, srcWidth - 2, srcHeight - 2
+};
+
+KERNEL_AVX2 inline BandConstants bandConstants(const SourceImage& s)
+{
+    return {_mm256_set1_epi32(s.widthFixed),
+            _mm256_set1_epi32(s.widthFixed - 1),
+            _mm256_set1_epi32(s.widthFixed ^ INT32_MIN),
+            _mm256_set1_epi32(s.heightFixed ^ INT32_MIN),
+            _mm256_set1_epi32(s.width),
+            _mm256_set1_epi32(s.width - 2),
+            _mm256_set1_epi32(s.height - 2)};
+}
+
+// All-ones in the lanes where 0 <= v < limit, given limit ^ INT32_MIN.
+KERNEL_AVX2 inline __m256i inRange(__m256i v, __m256i limitFlipped)
+{
+    return _mm256_cmpgt_epi32(limitFlipped, _mm256_xor_si256(v, _mm256_set1_epi32(INT32_MIN)));
+}
+
+KERNEL_AVX2 inline bool allLanes(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+// A pixel as its channels 0 and 2 (under 0x00FF00FF) and its channel 1 (under 0x0000FF00).
+struct Channels {
+    __m256i redBlue, green;
+};
+
+KERNEL_AVX2 inline Channels channels(__m256i pixels)
+{
+    return {_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00FF)),
+            _mm256_and_si256(pixels, _mm256_set1_epi32(0x0000FF00))};
+}
+
+KERNEL_AVX2 inline __m256i lerpMasked(__m256i from, __m256i to, __m256i fraction, __m256i mask)
+{
+    const __m256i step = _mm256_mullo_epi32(_mm256_sub_epi32(to, from), fraction);
+    return _mm256_and_si256(_mm256_add_epi32(from, _mm256_srli_epi32(step, 8)), mask);
+}
+
+// a + floor((b - a) x f / 256) per channel, two channels per multiplication (see blend()).
+KERNEL_AVX2 inline Channels blend(const Channels& a, const Channels& b, __m256i f)
+{
+    return {lerpMasked(a.redBlue, b.redBlue, f, _mm256_set1_epi32(0x00FF00FF)),
+            lerpMasked(a.green, b.green, f, _mm256_set1_epi32(0x0000FF00))};
+}
+
+KERNEL_AVX2 inline __m128i loadPair(const uint32_t* source, int32_t offset)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + offset));
+}
+
+// Pixel pairs (column x, x + 1) at four source offsets: a0 b0 a1 b1 | a2 b2 a3 b3.
+KERNEL_AVX2 inline __m256i loadPairs(const uint32_t* source, const int32_t* offsets, int32_t below)
+{
+    const __m128i low = _mm_unpacklo_epi64(loadPair(source, offsets[0] + below),
+                                           loadPair(source, offsets[1] + below));
+    const __m128i high = _mm_unpacklo_epi64(loadPair(source, offsets[2] + below),
+                                            loadPair(source, offsets[3] + below));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+KERNEL_AVX2 inline __m256i loadAt(const int32_t* array, int32_t i)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(array + i));
+}
+
+KERNEL_AVX2 inline void storeAt(int32_t* array, int32_t i, __m256i v)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i*>(array + i), v);
+}
+
+// A block of up to kBlockColumns columns of the band, filled row by row. Each row is worked in
+// two passes: the first finds for every pixel what to read (in vector registers), the second
+// reads it; the reads then take their offsets from memory written long before.
+constexpr int32_t kBlockColumns = 512;
+struct ColumnBlock {
+    // The points of the current row and how they advance per row.
+    alignas(32) int32_t sx[kBlockColumns], sy[kBlockColumns], dx[kBlockColumns], dy[kBlockColumns];
+    // The source offset to read: the pixel (nearest) or the upper left of the four (bilinear).
+    // For nearest sampling -1 stands for the outside colour.
+    alignas(32) int32_t offset[kBlockColumns];
+    // Bilinear fractions, 256 in the last column or row; fy -1 stands for the outside colour.
+    alignas(32) int32_t fx[kBlockColumns], fy[kBlockColumns];
+    bool checked[kBlockColumns / 8];  // an end point of a column of the group leaves the source
+    bool anyChecked;
+    bool farOut[kBlockColumns / 8];   // in this row a point lies more than a width outside
+    bool anyFarOut;
+};
+
+KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstants& c,
+                                     int32_t xBegin, int32_t count, ColumnBlock& block)
+{
+    const Band& band = target.band;
+    const __m128i shift = _mm_cvtsi32_si128(band.shift);
+    block.anyChecked = false;
+    for (int32_t i = 0; i < count; i += 8) {
+        const Points p = loadEntries(band.from + xBegin + i), q = loadEntries(band.to + xBegin + i);
+        storeAt(block.sx, i, p.sx);
+        storeAt(block.sy, i, p.sy);
+        storeAt(block.dx, i, _mm256_sub_epi32(_mm256_sra_epi32(q.sx, shift), _mm256_sra_epi32(p.sx, shift)));
+        storeAt(block.dy, i, _mm256_sub_epi32(_mm256_sra_epi32(q.sy, shift), _mm256_sra_epi32(p.sy, shift)));
+        const __m256i endsInside = _mm256_and_si256(
+            _mm256_and_si256(inRange(p.sx, c.widthFixedFlipped), inRange(q.sx, c.widthFixedFlipped)),
+            _mm256_and_si256(inRange(p.sy, c.heightFixedFlipped), inRange(q.sy, c.heightFixedFlipped)));
+        block.checked[i / 8] = !allLanes(endsInside);
+        block.anyChecked |= block.checked[i / 8];
+    }
+}
+
+// First pass over a row of the block: what each pixel reads, then the points of the next row.
+// In a group whose end points lie inside the source every point does; in the others each point
+// is brought in horizontally by one source width and marked outside above the first or below the
+// last row, and a point further out leaves the group to the plain fill.
+template <bool bilinear, bool checking>
+KERNEL_AVX2 inline void resolveRow(const BandConstants& c, int32_t count, ColumnBlock& block)
+{
+    block.anyFarOut = false;
+    for (int32_t i = 0; i < count; i += 8) {
+        __m256i sx = loadAt(block.sx, i), sy = loadAt(block.sy, i);
+        storeAt(block.sx, i, _mm256_add_epi32(sx, loadAt(block.dx, i)));
+        storeAt(block.sy, i, _mm256_add_epi32(sy, loadAt(block.dy, i)));
+
+        __m256i outside = _mm256_setzero_si256();
+        if (checking && block.checked[i / 8]) {
+            const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), sx);
+            const __m256i beyond = _mm256_cmpgt_epi32(sx, c.widthFixedLast);
+            sx = _mm256_add_epi32(sx, _mm256_and_si256(below, c.widthFixed));
+            sx = _mm256_sub_epi32(sx, _mm256_and_si256(beyond, c.widthFixed));
+            const bool farOut = !allLanes(inRange(sx, c.widthFixedFlipped));
+            block.farOut[i / 8] = farOut;
+            block.anyFarOut |= farOut;
+            outside = farOut ? _mm256_set1_epi32(-1)
+                             : _mm256_xor_si256(inRange(sy, c.heightFixedFlipped), _mm256_set1_epi32(-1));
+            sx = _mm256_andnot_si256(outside, sx);  // such points read pixel 0
+            sy = _mm256_andnot_si256(outside, sy);
+        }
+        __m256i x0 = _mm256_srai_epi32(sx, 8), y0 = _mm256_srai_epi32(sy, 8);
+        if constexpr (bilinear) {
+            // A point in the last column reads the pair (last but one, last) at fraction 256,
+            // which gives the last column exactly; likewise in the last row. So every pixel read
+            // lies inside the source.
+            const __m256i fraction = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
+            const __m256i lastColumn = _mm256_cmpgt_epi32(x0, c.widthLast);
+            const __m256i lastRow = _mm256_cmpgt_epi32(y0, c.heightLast);
+            x0 = _mm256_add_epi32(x0, lastColumn);  // the mask is -1
+            y0 = _mm256_add_epi32(y0, lastRow);
+            storeAt(block.fx, i, _mm256_blendv_epi8(_mm256_and_si256(sx, fraction), whole, lastColumn));
+            storeAt(block.fy, i, _mm256_or_si256(
+                _mm256_blendv_epi8(_mm256_and_si256(sy, fraction), whole, lastRow), outside));
+            storeAt(block.offset, i, _mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0));
+        } else {
+            storeAt(block.offset, i,
+                    _mm256_or_si256(_mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0), outside));
+        }
+    }
+}
+
+// Second pass, nearest sampling: the pixel at each offset, whole.
+template <bool checking>
+KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& block,
+                                    int32_t count, uint32_t* out)
+{
+    const int32_t* offsets = block.offset;
+    if constexpr (!checking) {
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < count; ++i) out[i] = source[offsets[i]];
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = offsets[i] < 0 ? OUTSIDE_COLOUR : source[offsets[i]];
+    }
+}
+
+// Second pass, bilinear sampling: the four pixels at each offset blended.
+KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width, const ColumnBlock& block,
+                                     int32_t count, uint32_t* out)
+{
+    for (int32_t i = 0; i < count; i += 8) {
+        const int32_t* offsets = block.offset + i;
+        const __m256 top0 = _mm256_castsi256_ps(loadPairs(source, offsets, 0));
+        const __m256 top1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4, 0));
+        const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(source, offsets, width));
+        const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4, width));
+        // Left and right pixels come in the order 0 1 4 5 2 3 6 7; the fractions follow them.
+        const __m256i fx = swapMiddleQuarters(loadAt(block.fx, i));
+        const __m256i fy = loadAt(block.fy, i);
+        const Channels top = blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88))),
+                                   channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD))), fx);
+        const Channels bottom =
+            blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88))),
+                  channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD))), fx);
+        const Channels mixed = blend(top, bottom, swapMiddleQuarters(fy));
+        const __m256i pixels = swapMiddleQuarters(_mm256_or_si256(mixed.redBlue, mixed.green));
+        const __m256i outside = _mm256_cmpgt_epi32(_mm256_setzero_si256(), fy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_blendv_epi8(pixels, _mm256_set1_epi32(int32_t(OUTSIDE_COLOUR)), outside));
+    }
+}
+
+// One row of the block, both passes.
+template <bool bilinear, bool checking>
+KERNEL_AVX2 inline void fillBlockRow(const SourceImage& source, const BandConstants& c,
+                                     int32_t count, ColumnBlock& block, uint32_t* out)
+{
+    resolveRow<bilinear, checking>(c, count, block);
+    if constexpr (bilinear)
+        readBilinear(source.pixels, source.width, block, count, out);
+    else
+        readNearest<checking>(source.pixels, block, count, out);
+}
+
+}  // namespace
+
+bool vectorFillSuits(const SourceImage& source)
+{
+    return source.width >= 2 && source.height >= 2 &&
+           int64_t{source.width} * source.height <= INT32_MAX;
+}
+
+KERNEL_AVX2 void fillBandAvx2(const BandTarget& target, int32_t xEnd)
+{
+    const BandConstants c = bandConstants(target.source);
+    ColumnBlock block;
+    for (int32_t xBegin = 0; xBegin < xEnd; xBegin += kBlockColumns) {
+        const int32_t count = xEnd - xBegin < kBlockColumns ? xEnd - xBegin : kBlockColumns;
+        prepareBlock(target, c, xBegin, count, block);
+        for (int32_t k = 0; k < target.band.rowCount; ++k) {
+            uint32_t* out = target.out + ptrdiff_t(k) * target.stride + xBegin;
+            const SourceImage& s = target.source;
+            if (target.interpolate)
+                block.anyChecked ? fillBlockRow<true, true>(s, c, count, block, out)
+                                 : fillBlockRow<true, false>(s, c, count, block, out);
+            else
+                block.anyChecked ? fillBlockRow<false, true>(s, c, count, block, out)
+                                 : fillBlockRow<false, false>(s, c, count, block, out);
+            if (block.anyFarOut)
+                for (int32_t i = 0; i < count; i += 8)
+                    if (block.farOut[i / 8]) fillPixels(target, k, xBegin + i, xBegin + i + 8);
+        }
+    }
+}
+
+}  // namespace kernel
