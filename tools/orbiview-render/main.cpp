@@ -20,11 +20,16 @@
 #include "ContainerOffset.h"
 #include "Exception.h"
 #include "JpegDecoder.h"
+#include "Font.h"
+#include "PanelPaint.h"
 #include "PanoramaRender.h"
 #include "PlayerFile.h"
 #include "PngWriter.h"
 #include "RecordOptions.h"
+#include "Surface.h"
+#include "TPanoPanel.h"
 #include "timage.h"
+#include "timage2DC.h"
 
 namespace {
 
@@ -43,6 +48,9 @@ constexpr const char* USAGE =
     "\n"
     "  -o, --output OUT.png               the picture to write\n"
     "      --size WxH                     its size (default: the record's window size)\n"
+    "      --panel WxH                    instead, what the viewer's panel shows in a client\n"
+    "                                     area of that size: the frame sized by the record's\n"
+    "                                     display mode, black bands around it and the title\n"
     "      --view PAN,TILT,FOV            the view in degrees (default: the record's start view)\n"
     "      --sampling nearest|bilinear    the kernel's sampling (default: bilinear)\n"
     "  -h, --help                         show this help\n"
@@ -195,12 +203,13 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
 
 int main(int argc, char** argv)
 {
-    constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3;
+    constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3, OPTION_PANEL = 4;
     std::vector<option> longOptions = {
         {"output", required_argument, nullptr, 'o'},
         {"size", required_argument, nullptr, OPTION_SIZE},
         {"view", required_argument, nullptr, OPTION_VIEW},
         {"sampling", required_argument, nullptr, OPTION_SAMPLING},
+        {"panel", required_argument, nullptr, OPTION_PANEL},
         {"help", no_argument, nullptr, 'h'},
     };
     const std::vector<option> recordOptions = recordLongOptions();
@@ -209,6 +218,7 @@ int main(int argc, char** argv)
 
     std::string output;
     std::optional<Size> size;
+    std::optional<Size> panel;
     std::optional<View> view;
     bool bilinear = true;
     std::vector<RecordOption> options;
@@ -219,6 +229,9 @@ int main(int argc, char** argv)
             break;
         case OPTION_SIZE:
             size = parseSize(optarg);
+            break;
+        case OPTION_PANEL:
+            panel = parseSize(optarg);
             break;
         case OPTION_VIEW:
             view = parseView(optarg);
@@ -246,6 +259,16 @@ int main(int argc, char** argv)
 
     const Panorama panorama = loadInput(argv[optind], options);
     const _orbiviewParams& params = panorama.params;
+    if (panel && size)
+        refuse("--size and --panel exclude each other");
+    // The panel's output image: its client size by the display mode, placed at dest.
+    int32_t destLeft = 0, destTop = 0;
+    if (panel) {
+        size = panel;
+        TPanoPanel::getDestSize(size->width, size->height, destLeft, destTop, params.displayMode);
+        if (size->width < 1 || size->height < 1)
+            refuse("the display mode leaves no frame in that panel");
+    }
     if (!size)
         size = Size{params.windowWidth, params.windowHeight};
     if (!view)
@@ -265,8 +288,19 @@ int main(int argc, char** argv)
         exitWith(EXIT_FAILED, renderer.kernelFailure());
     renderView(renderer, frame, params, *view, bilinear);
 
-    if (const std::optional<std::string> error =
-            writePng(output, frame.getRow(0), size->width, size->height, size_t(size->width)))
+    std::optional<std::string> error;
+    if (panel) {
+        Surface client(panel->width, panel->height);
+        timage2DC tile;
+        const Font titleFont(TPanoPanel::titleFontDescription());
+        composePanel(client, &frame, destLeft, destTop, tile, titleText(params), titleFont,
+                     swapRedBlue(uint32_t(params.textColor)), swapRedBlue(uint32_t(params.outlineColor)));
+        error = writePng(output, client.row(0), client.width(), client.height(),
+                         size_t(client.strideBytes()) / 4);
+    } else {
+        error = writePng(output, frame.getRow(0), size->width, size->height, size_t(size->width));
+    }
+    if (error)
         exitWith(EXIT_FAILED, *error);
     std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer.pan),
                 radiansToDegrees(renderer.tilt), radiansToDegrees(renderer.fov));
