@@ -14,6 +14,7 @@
 #include "InfoDlg.h"
 #include "JpegDecoder.h"
 #include "Orbiview.h"
+#include "PanoThread.h"
 #include "PlayerFile.h"
 #include "PlayerState.h"
 #include "RecordOptions.h"
@@ -212,6 +213,10 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
     } catch (const std::bad_alloc&) {
         app().ShowException(Exception("There is not enough memory to show the panorama."));
     }
+    // Closing only asked the render thread to end; a pass it is still running reads the image
+    // and the record, so it must be over before they go.
+    if (panoPanel)
+        panoPanel->renderThread.reset();
     delete playerParams;
     playerParams = nullptr;
     delete panoImage;
