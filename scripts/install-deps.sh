@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ clang make pkg-config
   libjpeg62-turbo-dev libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libx11-dev
   # end-to-end tests: a virtual display, input and window tools, a window manager
   xvfb xauth xdotool x11-utils xfonts-base matchbox-window-manager libjpeg-turbo-progs
 )

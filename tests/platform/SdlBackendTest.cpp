@@ -22,10 +22,13 @@ public:
     std::vector<Message> seen;
     int paints = 0;
     std::function<void(Probe&)> onPaint;
+    std::function<void(const Message&)> onKey;
 
     void Dispatch(Message& message) override
     {
         seen.push_back(message);
+        if (message.msg == msg::CN_KEYDOWN && onKey)
+            onKey(message);
         Control::Dispatch(message);
     }
     void Paint() override
@@ -177,20 +180,22 @@ TEST_F(SdlBackendTest, InputEventsBecomeMessagesForTheRightControl)
 {
     Probe* probe;
     Form* form = formWithProbe(probe, "Input");
-    closeAtPaint(*probe, 2);
     form->Show();
     probe->SetFocus();
     SDL_Window* window = windowTitled("Input");
     ASSERT_NE(window, nullptr);
     const uint32_t id = SDL_GetWindowID(window);
 
+    auto key = [id](SDL_Keycode sym, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    key(SDLK_RIGHT, true);
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = id;
-    e.key.keysym.sym = SDLK_RIGHT;
-    e.key.repeat = 1;
-    SDL_PushEvent(&e);
-    e = {};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.windowID = id;
     e.button.button = SDL_BUTTON_LEFT;
@@ -205,15 +210,19 @@ TEST_F(SdlBackendTest, InputEventsBecomeMessagesForTheRightControl)
         e.wheel.preciseY = -0.25f;
         SDL_PushEvent(&e);
     }
-    probe->Invalidate();  // after the input: its paint ends the loop
+    key(SDLK_ESCAPE, false);  // last in the queue: ends the loop
+    probe->onKey = [](const Message& m) {
+        if (virtualKey(m) == vk::ESCAPE)
+            app().MainForm->Close();
+    };
     app().Run();
 
     std::vector<uint32_t> kinds;
     for (const Message& m : probe->seen)
         kinds.push_back(m.msg);
     EXPECT_EQ(kinds, (std::vector<uint32_t>{msg::CN_KEYDOWN, msg::WM_LBUTTONDBLCLK,
-                                            msg::WM_MOUSEWHEEL}));
-    ASSERT_EQ(probe->seen.size(), 3u);
+                                            msg::WM_MOUSEWHEEL, msg::CN_KEYDOWN}));
+    ASSERT_EQ(probe->seen.size(), 4u);
     EXPECT_EQ(virtualKey(probe->seen[0]), vk::RIGHT);
     EXPECT_NE(keyData(probe->seen[0]) & KEY_REPEAT_BIT, 0u);
     EXPECT_EQ(mouseX(probe->seen[1]), 5);

@@ -23,7 +23,18 @@ TEST(SdlKeys, TheTableGivesTheVirtualKeyCodes)
         {SDLK_PLUS, 0},           {SDLK_MINUS, 0},
     };
     for (const auto& [key, code] : cases)
-        EXPECT_EQ(virtualKeyFor(key), code) << SDL_GetKeyName(key);
+        EXPECT_EQ(virtualKeyFor(key, SDL_SCANCODE_UNKNOWN), code) << SDL_GetKeyName(key);
+}
+
+TEST(SdlKeys, LettersAndDigitsOfOtherLayoutsKeepTheCodeOfTheirPosition)
+{
+    const SDL_Keycode cyrillicEf = 0x0444;  // where a Latin layout has A
+    EXPECT_EQ(virtualKeyFor(cyrillicEf, SDL_SCANCODE_A), 'A');
+    EXPECT_EQ(virtualKeyFor(0x0446, SDL_SCANCODE_W), 'W');
+    EXPECT_EQ(virtualKeyFor(0x0022, SDL_SCANCODE_2), '2');  // a layout's quote on the 2 key
+    EXPECT_EQ(virtualKeyFor(0x00E0, SDL_SCANCODE_0), '0');
+    EXPECT_EQ(virtualKeyFor(SDLK_q, SDL_SCANCODE_A), 'Q') << "the layout's letter comes first";
+    EXPECT_EQ(virtualKeyFor(0x00E9, SDL_SCANCODE_SLASH), 0);
 }
 
 TEST(SdlKeys, KeyDataMarksRepeatsAndReleases)

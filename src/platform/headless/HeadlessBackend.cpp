@@ -103,8 +103,7 @@ std::unique_ptr<HeadlessBackend> makeHeadlessBackend()
 
 std::unique_ptr<NativeWindow> HeadlessBackend::createWindow(Form& form)
 {
-    auto window = std::make_unique<HeadlessWindow>(*this, form);
-    return window;
+    return std::make_unique<HeadlessWindow>(*this, form);
 }
 
 int HeadlessBackend::shownCount() const

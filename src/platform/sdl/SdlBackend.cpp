@@ -11,13 +11,9 @@
 #include "SdlWindow.h"
 #include "Windows1252.h"
 
-SdlState& sdlState()
-{
-    static SdlState state;
-    return state;
-}
-
 namespace {
+
+SdlState* active = nullptr;
 
 // The display under the pointer, where new windows open.
 int currentDisplay()
@@ -35,13 +31,17 @@ int currentDisplay()
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : state(sdlState()) {}
+    explicit SdlBackend(uint32_t requestEvent)
+    {
+        state.requestEvent = requestEvent;
+        active = &state;
+    }
 
     ~SdlBackend() override
     {
+        active = nullptr;
         freeCursors(state);
         SDL_Quit();
-        state.active = false;
     }
 
     std::unique_ptr<NativeWindow> createWindow(Form& form) override
@@ -121,15 +121,19 @@ private:
         return false;
     }
 
-    SdlState& state;
+    SdlState state;
 };
 
 }  // namespace
 
+SdlState* activeSdlState()
+{
+    return active;
+}
+
 std::unique_ptr<Backend> makeSdlBackend()
 {
-    SdlState& state = sdlState();
-    if (state.active)
+    if (active)
         throw std::logic_error("an SDL backend exists already");
     // Behave like any application: the desktop's screen saver may still start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -139,12 +143,11 @@ std::unique_ptr<Backend> makeSdlBackend()
     // exactly our pixels on screen.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    state.requestEvent = SDL_RegisterEvents(1);
-    if (state.requestEvent == uint32_t(-1)) {
+    const uint32_t requestEvent = SDL_RegisterEvents(1);
+    if (requestEvent == uint32_t(-1)) {
         SDL_Quit();
         throw Exception("The window system has no room for our events");
     }
     SDL_StopTextInput();  // keys only; no input method
-    state.active = true;
-    return std::make_unique<SdlBackend>();
+    return std::make_unique<SdlBackend>(requestEvent);
 }

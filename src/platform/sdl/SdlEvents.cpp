@@ -74,7 +74,7 @@ void handleWheel(SdlState& state, const SDL_MouseWheelEvent& event)
 void handleKey(SdlState& state, const SDL_KeyboardEvent& event)
 {
     SdlWindow* window = windowOf(state, event.windowID);
-    const uint16_t key = virtualKeyFor(event.keysym.sym);
+    const uint16_t key = virtualKeyFor(event.keysym.sym, event.keysym.scancode);
     if (!window || !key)
         return;
     const bool down = event.type == SDL_KEYDOWN;

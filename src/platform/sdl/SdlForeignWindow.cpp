@@ -11,13 +11,13 @@
 
 std::unique_ptr<NativeWindow> wrapForeignWindow(Form& form, uint64_t x11WindowId)
 {
-    SdlState& state = sdlState();
+    SdlState* state = activeSdlState();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!state.active || !driver || std::strcmp(driver, "x11") != 0 || !isX11Window(x11WindowId))
+    if (!state || !driver || std::strcmp(driver, "x11") != 0 || !isX11Window(x11WindowId))
         return nullptr;
     SDL_Window* window =
         SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(x11WindowId)));
     if (!window)
         return nullptr;
-    return std::make_unique<SdlWindow>(state, form, window, true);
+    return std::make_unique<SdlWindow>(*state, form, window, true);
 }

@@ -45,11 +45,17 @@ constexpr KeyRun keyTable[] = {
 
 }  // namespace
 
-uint16_t virtualKeyFor(SDL_Keycode key)
+uint16_t virtualKeyFor(SDL_Keycode key, SDL_Scancode position)
 {
     for (const KeyRun& run : keyTable)
         if (key >= run.first && key <= run.last)
             return uint16_t(run.virtualKey + (key - run.first));
+    if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z)
+        return uint16_t('A' + (position - SDL_SCANCODE_A));
+    if (position >= SDL_SCANCODE_1 && position <= SDL_SCANCODE_9)
+        return uint16_t('1' + (position - SDL_SCANCODE_1));
+    if (position == SDL_SCANCODE_0)
+        return '0';
     return 0;
 }
 

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
-// The virtual key code of a key, from one table; 0 for a key without one.
-uint16_t virtualKeyFor(SDL_Keycode key);
+// The virtual key code of a key, from one table; 0 for a key without one. A letter or digit key
+// whose layout gives it another character (a Cyrillic layout, say) keeps the code of its
+// position, as the system's codes do.
+uint16_t virtualKeyFor(SDL_Keycode key, SDL_Scancode position);
 // The MK_ key flags of mouse messages from SDL's button mask and modifier state.
 uint32_t keyFlagsFor(uint32_t sdlButtons, uint16_t sdlModifiers);
 // The key data of a key message: a repeat count of 1, bit 30 when the key was down before (an

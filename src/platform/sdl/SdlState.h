@@ -12,9 +12,8 @@
 
 class SdlWindow;
 
+// Owned by the backend object; windows made by it must go before it.
 struct SdlState {
-    bool active = false;  // an SDL backend exists
-
     // Requests carried from any thread to the main thread as one SDL user event type.
     enum Request : int32_t { paintRequest = 1, cursorRequest = 2, wakeRequest = 3 };
     uint32_t requestEvent = 0;  // written once at start-up
@@ -45,7 +44,8 @@ struct SdlState {
     bool hasIcon = false;
 };
 
-SdlState& sdlState();
+// The state of the SDL backend that exists, or null.
+SdlState* activeSdlState();
 
 // SdlEvents.cpp: one native event, translated and delivered.
 void handleEvent(SdlState& state, const SDL_Event& event, Application& app);

@@ -40,6 +40,8 @@ SdlWindow::SdlWindow(SdlState& state, Form& form, SDL_Window* window, bool forei
 
 SdlWindow::~SdlWindow()
 {
+    if (activeSdlState() != &state)
+        return;  // the backend went first and took SDL with it
     state.windows.erase(id);
     SDL_DestroyWindow(window);
 }
