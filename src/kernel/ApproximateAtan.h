@@ -9,13 +9,14 @@
 namespace kernel {
 
 // The coefficients of the series after t^19, from t^17 down to t^3.
-constexpr double kTaylor[] = {1.0 / 17, -1.0 / 15, 1.0 / 13, -1.0 / 11, 1.0 / 9, -1.0 / 7, 1.0 / 5, -1.0 / 3};
+constexpr double kTaylor[] = {1.0 / 17, -1.0 / 15, 1.0 / 13, -1.0 / 11,
+                              1.0 / 9,  -1.0 / 7,  1.0 / 5,  -1.0 / 3};
 
-// atan(x) to a relative error below 1e-13 (the tests measure it). For m = |x|, atan(m) = base + sign x atan(t) with one
-// division: t = m below tan(pi/12); (m sqrt3 - 1) / (m + sqrt3) and base pi/6 up to 1;
-// (sqrt3 - m) / (1 + m sqrt3), base pi/3 and sign -1 up to 1 / tan(pi/12); 1 / m, base pi/2 and
-// sign -1 beyond. Then |t| <= tan(pi/12), where the odd Taylor series to the 19th power leaves a
-// remainder below t^21 / 21.
+// atan(x) to a relative error below 1e-13 (the tests measure it). For m = |x|, atan(m) = base +
+// sign x atan(t) with one division: t = m below tan(pi/12); (m sqrt3 - 1) / (m + sqrt3) and base
+// pi/6 up to 1; (sqrt3 - m) / (1 + m sqrt3), base pi/3 and sign -1 up to 1 / tan(pi/12); 1 / m,
+// base pi/2 and sign -1 beyond. Then |t| <= tan(pi/12), where the odd Taylor series to the 19th
+// power leaves a remainder below t^21 / 21.
 KERNEL_AVX2_FMA inline __m256d approximateAtan(__m256d x)
 {
     const __m256d sign = _mm256_set1_pd(-0.0), one = _mm256_set1_pd(1.0);

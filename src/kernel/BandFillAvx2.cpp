@@ -22,8 +22,10 @@ struct Points {
 // sx and sy of entries 0 .. 7.
 KERNEL_AVX2 inline Points loadEntries(const coordEntry* entries)
 {
-    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries)));
-    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + 4)));
+    const __m256 a =
+        _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries)));
+    const __m256 b =
+        _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + 4)));
     // The shuffles leave the columns in the order 0 1 4 5 2 3 6 7; the permute restores it.
     return {_mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8),
             _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
@@ -31,12 +33,16 @@ KERNEL_AVX2 inline Points loadEntries(const coordEntry* entries)
 
 // The quarters of a vector in the order 0 2 1 3: turns column order into the order that
 // shuffles of pixel pairs produce, and back.
-KERNEL_AVX2 inline __m256i swapMiddleQuarters(__m256i v) { return _mm256_permute4x64_epi64(v, 0xD8); }
+KERNEL_AVX2 inline __m256i swapMiddleQuarters(__m256i v)
+{
+    return _mm256_permute4x64_epi64(v, 0xD8);
+}
 
 // Constants of one band.
 struct BandConstants {
     __m256i widthFixed, widthFixedLast, widthFixedFlipped, heightFixedFlipped;
-    __m256i width, widthLast, heightLast;  // srcWidth, srcWidth - 2, srcHeight - 2
+    __m256i width, widthMinusOne, widthLast, heightLast;  // srcWidth, - 1, - 2; srcHeight - 2
+    __m256i lastAboveRow;  // offset of the last pixel of the last row but one
 };
 
 KERNEL_AVX2 inline BandConstants bandConstants(const SourceImage& s)
@@ -46,8 +52,10 @@ KERNEL_AVX2 inline BandConstants bandConstants(const SourceImage& s)
             _mm256_set1_epi32(s.widthFixed ^ INT32_MIN),
             _mm256_set1_epi32(s.heightFixed ^ INT32_MIN),
             _mm256_set1_epi32(s.width),
+            _mm256_set1_epi32(s.width - 1),
             _mm256_set1_epi32(s.width - 2),
-            _mm256_set1_epi32(s.height - 2)};
+            _mm256_set1_epi32(s.height - 2),
+            _mm256_set1_epi32((s.height - 1) * s.width - 1)};
 }
 
 // All-ones in the lanes where 0 <= v < limit, given limit ^ INT32_MIN.
@@ -56,7 +64,10 @@ KERNEL_AVX2 inline __m256i inRange(__m256i v, __m256i limitFlipped)
     return _mm256_cmpgt_epi32(limitFlipped, _mm256_xor_si256(v, _mm256_set1_epi32(INT32_MIN)));
 }
 
-KERNEL_AVX2 inline bool allLanes(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+KERNEL_AVX2 inline bool allLanes(__m256i mask)
+{
+    return _mm256_movemask_epi8(mask) == -1;
+}
 
 // A pixel as its channels 0 and 2 (under 0x00FF00FF) and its channel 1 (under 0x0000FF00).
 struct Channels {
@@ -121,7 +132,7 @@ struct ColumnBlock {
     alignas(32) int32_t fx[kBlockColumns], fy[kBlockColumns];
     bool checked[kBlockColumns / 8];  // an end point of a column of the group leaves the source
     bool anyChecked;
-    bool farOut[kBlockColumns / 8];   // in this row a point lies more than a width outside
+    bool farOut[kBlockColumns / 8];  // in this row a point lies more than a width outside
     bool anyFarOut;
 };
 
@@ -135,13 +146,55 @@ KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstan
         const Points p = loadEntries(band.from + xBegin + i), q = loadEntries(band.to + xBegin + i);
         storeAt(block.sx, i, p.sx);
         storeAt(block.sy, i, p.sy);
-        storeAt(block.dx, i, _mm256_sub_epi32(_mm256_sra_epi32(q.sx, shift), _mm256_sra_epi32(p.sx, shift)));
-        storeAt(block.dy, i, _mm256_sub_epi32(_mm256_sra_epi32(q.sy, shift), _mm256_sra_epi32(p.sy, shift)));
-        const __m256i endsInside = _mm256_and_si256(
-            _mm256_and_si256(inRange(p.sx, c.widthFixedFlipped), inRange(q.sx, c.widthFixedFlipped)),
-            _mm256_and_si256(inRange(p.sy, c.heightFixedFlipped), inRange(q.sy, c.heightFixedFlipped)));
+        storeAt(block.dx, i,
+                _mm256_sub_epi32(_mm256_sra_epi32(q.sx, shift), _mm256_sra_epi32(p.sx, shift)));
+        storeAt(block.dy, i,
+                _mm256_sub_epi32(_mm256_sra_epi32(q.sy, shift), _mm256_sra_epi32(p.sy, shift)));
+        const __m256i endsInside =
+            _mm256_and_si256(_mm256_and_si256(inRange(p.sx, c.widthFixedFlipped),
+                                              inRange(q.sx, c.widthFixedFlipped)),
+                             _mm256_and_si256(inRange(p.sy, c.heightFixedFlipped),
+                                              inRange(q.sy, c.heightFixedFlipped)));
         block.checked[i / 8] = !allLanes(endsInside);
         block.anyChecked |= block.checked[i / 8];
+    }
+}
+
+// The source lines that a group of eight columns reads kPrefetchRows rows further down, asked
+// for ahead: along a view's rows the source is read along curves that the processor's own
+// prefetching does not follow. One line at the first and one at the fifth column; bilinear
+// sampling also reads the row below.
+// Inlined by force: taken alone, a function of prefetches only counts as one without effects and
+// its calls are dropped.
+constexpr int32_t kPrefetchRowsShift = 2;  // 4 rows
+
+template <bool bilinear, bool wrap>
+KERNEL_AVX2 __attribute__((always_inline)) inline void prefetchAhead(const SourceImage& source,
+                                                                     const BandConstants& c,
+                                                                     __m256i sx, __m256i sy,
+                                                                     __m256i dx, __m256i dy)
+{
+    __m256i x =
+        _mm256_srai_epi32(_mm256_add_epi32(sx, _mm256_slli_epi32(dx, kPrefetchRowsShift)), 8);
+    const __m256i y =
+        _mm256_srai_epi32(_mm256_add_epi32(sy, _mm256_slli_epi32(dy, kPrefetchRowsShift)), 8);
+    if constexpr (wrap) {  // across the seam, by one source width
+        x = _mm256_add_epi32(
+            x, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), x), c.width));
+        x = _mm256_sub_epi32(x, _mm256_and_si256(_mm256_cmpgt_epi32(x, c.widthMinusOne), c.width));
+    }
+    // Points may leave the source: the offsets are kept inside it.
+    const __m256i offset =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(_mm256_mullo_epi32(y, c.width), x),
+                                          _mm256_setzero_si256()),
+                         c.lastAboveRow);
+    const int32_t first = _mm256_cvtsi256_si32(offset);
+    const int32_t fifth = _mm_cvtsi128_si32(_mm256_extracti128_si256(offset, 1));
+    __builtin_prefetch(source.pixels + first);
+    __builtin_prefetch(source.pixels + fifth);
+    if constexpr (bilinear) {
+        __builtin_prefetch(source.pixels + first + source.width);
+        __builtin_prefetch(source.pixels + fifth + source.width);
     }
 }
 
@@ -150,13 +203,19 @@ KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstan
 // is brought in horizontally by one source width and marked outside above the first or below the
 // last row, and a point further out leaves the group to the plain fill.
 template <bool bilinear, bool checking>
-KERNEL_AVX2 inline void resolveRow(const BandConstants& c, int32_t count, ColumnBlock& block)
+KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstants& c, int32_t count,
+                                   ColumnBlock& block)
 {
     block.anyFarOut = false;
     for (int32_t i = 0; i < count; i += 8) {
         __m256i sx = loadAt(block.sx, i), sy = loadAt(block.sy, i);
-        storeAt(block.sx, i, _mm256_add_epi32(sx, loadAt(block.dx, i)));
-        storeAt(block.sy, i, _mm256_add_epi32(sy, loadAt(block.dy, i)));
+        const __m256i dx = loadAt(block.dx, i), dy = loadAt(block.dy, i);
+        storeAt(block.sx, i, _mm256_add_epi32(sx, dx));
+        storeAt(block.sy, i, _mm256_add_epi32(sy, dy));
+        if (checking && block.checked[i / 8])
+            prefetchAhead<bilinear, true>(source, c, sx, sy, dx, dy);
+        else
+            prefetchAhead<bilinear, false>(source, c, sx, sy, dx, dy);
 
         __m256i outside = _mm256_setzero_si256();
         if (checking && block.checked[i / 8]) {
@@ -167,8 +226,9 @@ KERNEL_AVX2 inline void resolveRow(const BandConstants& c, int32_t count, Column
             const bool farOut = !allLanes(inRange(sx, c.widthFixedFlipped));
             block.farOut[i / 8] = farOut;
             block.anyFarOut |= farOut;
-            outside = farOut ? _mm256_set1_epi32(-1)
-                             : _mm256_xor_si256(inRange(sy, c.heightFixedFlipped), _mm256_set1_epi32(-1));
+            outside =
+                farOut ? _mm256_set1_epi32(-1)
+                       : _mm256_xor_si256(inRange(sy, c.heightFixedFlipped), _mm256_set1_epi32(-1));
             sx = _mm256_andnot_si256(outside, sx);  // such points read pixel 0
             sy = _mm256_andnot_si256(outside, sy);
         }
@@ -182,21 +242,25 @@ KERNEL_AVX2 inline void resolveRow(const BandConstants& c, int32_t count, Column
             const __m256i lastRow = _mm256_cmpgt_epi32(y0, c.heightLast);
             x0 = _mm256_add_epi32(x0, lastColumn);  // the mask is -1
             y0 = _mm256_add_epi32(y0, lastRow);
-            storeAt(block.fx, i, _mm256_blendv_epi8(_mm256_and_si256(sx, fraction), whole, lastColumn));
-            storeAt(block.fy, i, _mm256_or_si256(
-                _mm256_blendv_epi8(_mm256_and_si256(sy, fraction), whole, lastRow), outside));
+            storeAt(block.fx, i,
+                    _mm256_blendv_epi8(_mm256_and_si256(sx, fraction), whole, lastColumn));
+            storeAt(
+                block.fy, i,
+                _mm256_or_si256(_mm256_blendv_epi8(_mm256_and_si256(sy, fraction), whole, lastRow),
+                                outside));
             storeAt(block.offset, i, _mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0));
         } else {
-            storeAt(block.offset, i,
-                    _mm256_or_si256(_mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0), outside));
+            storeAt(
+                block.offset, i,
+                _mm256_or_si256(_mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0), outside));
         }
     }
 }
 
 // Second pass, nearest sampling: the pixel at each offset, whole.
 template <bool checking>
-KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& block,
-                                    int32_t count, uint32_t* out)
+KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& block, int32_t count,
+                                    uint32_t* out)
 {
     const int32_t* offsets = block.offset;
     if constexpr (!checking) {
@@ -209,8 +273,8 @@ KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& b
 }
 
 // Second pass, bilinear sampling: the four pixels at each offset blended.
-KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width, const ColumnBlock& block,
-                                     int32_t count, uint32_t* out)
+KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width,
+                                     const ColumnBlock& block, int32_t count, uint32_t* out)
 {
     for (int32_t i = 0; i < count; i += 8) {
         const int32_t* offsets = block.offset + i;
@@ -221,16 +285,18 @@ KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width, cons
         // Left and right pixels come in the order 0 1 4 5 2 3 6 7; the fractions follow them.
         const __m256i fx = swapMiddleQuarters(loadAt(block.fx, i));
         const __m256i fy = loadAt(block.fy, i);
-        const Channels top = blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88))),
-                                   channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD))), fx);
+        const Channels top =
+            blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88))),
+                  channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD))), fx);
         const Channels bottom =
             blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88))),
                   channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD))), fx);
         const Channels mixed = blend(top, bottom, swapMiddleQuarters(fy));
         const __m256i pixels = swapMiddleQuarters(_mm256_or_si256(mixed.redBlue, mixed.green));
         const __m256i outside = _mm256_cmpgt_epi32(_mm256_setzero_si256(), fy);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_blendv_epi8(pixels, _mm256_set1_epi32(int32_t(OUTSIDE_COLOUR)), outside));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + i),
+            _mm256_blendv_epi8(pixels, _mm256_set1_epi32(int32_t(OUTSIDE_COLOUR)), outside));
     }
 }
 
@@ -239,7 +305,7 @@ template <bool bilinear, bool checking>
 KERNEL_AVX2 inline void fillBlockRow(const SourceImage& source, const BandConstants& c,
                                      int32_t count, ColumnBlock& block, uint32_t* out)
 {
-    resolveRow<bilinear, checking>(c, count, block);
+    resolveRow<bilinear, checking>(source, c, count, block);
     if constexpr (bilinear)
         readBilinear(source.pixels, source.width, block, count, out);
     else

@@ -25,8 +25,10 @@ inline int32_t toFixed(double real)
 // as the host's views need, and by a true modulo for anything further out.
 inline int32_t wrapColumn(int32_t sx, int32_t widthFixed)
 {
-    if (sx < 0) sx += widthFixed;
-    else if (sx >= widthFixed) sx -= widthFixed;
+    if (sx < 0)
+        sx += widthFixed;
+    else if (sx >= widthFixed)
+        sx -= widthFixed;
     if (static_cast<uint32_t>(sx) >= static_cast<uint32_t>(widthFixed)) {
         sx %= widthFixed;
         if (sx < 0) sx += widthFixed;

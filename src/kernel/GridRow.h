@@ -12,9 +12,9 @@ namespace kernel {
 // The row's central ray and horizontal step, after the switch to the far side of the pole when
 // the row looks past the zenith or the nadir.
 struct RowGeometry {
-    double panColumn;   // row pan x pixelsPerRadian: source column of the row's central ray
-    double stepTangent; // change of the tangent of the horizontal angle per destination column
-    double height;      // where the central ray meets the cylinder of radius pixelsPerRadian
+    double panColumn;    // row pan x pixelsPerRadian: source column of the row's central ray
+    double stepTangent;  // change of the tangent of the horizontal angle per destination column
+    double height;       // where the central ray meets the cylinder of radius pixelsPerRadian
 };
 
 RowGeometry rowGeometry(const _renderImageParams& params, int32_t y);
@@ -32,8 +32,8 @@ coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& ro
 // Entries x = 0, step, ... while x < end, the same as projectColumn gives; the arctangents are
 // taken from a fast approximation wherever its error bound decides the truncated result, and
 // from the standard library elsewhere.
-void projectGridColumnsAvx2(const _renderImageParams& params, const RowGeometry& row,
-                            int32_t step, int32_t end, coordEntry* table);
+void projectGridColumnsAvx2(const _renderImageParams& params, const RowGeometry& row, int32_t step,
+                            int32_t end, coordEntry* table);
 
 // For step 8: entries x - 7 .. x - 1 of every grid column x > 0 below end, interpolated as
 // projectGridRow does.

@@ -36,18 +36,22 @@ KERNEL_AVX2_FMA inline __m128i truncatedFixed(__m256d value, int& valid)
 KERNEL_AVX2_FMA inline __m128i fixedOfAtan(__m256d x, __m256d scale, __m256d offset, int& decided)
 {
     const __m256d a = approximateAtan(x);
-    const __m256d d = _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), _mm256_set1_pd(kAtanMargin));
+    const __m256d d =
+        _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), _mm256_set1_pd(kAtanMargin));
     int lowValid, highValid;
-    const __m128i low = truncatedFixed(_mm256_add_pd(_mm256_mul_pd(scale, _mm256_sub_pd(a, d)), offset), lowValid);
-    const __m128i high = truncatedFixed(_mm256_add_pd(_mm256_mul_pd(scale, _mm256_add_pd(a, d)), offset), highValid);
+    const __m128i low =
+        truncatedFixed(_mm256_add_pd(_mm256_mul_pd(scale, _mm256_sub_pd(a, d)), offset), lowValid);
+    const __m128i high =
+        truncatedFixed(_mm256_add_pd(_mm256_mul_pd(scale, _mm256_add_pd(a, d)), offset), highValid);
     decided = lowValid & highValid & _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, high)));
     return low;
 }
 
 }  // namespace
 
-KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params, const RowGeometry& row,
-                                            int32_t step, int32_t end, coordEntry* table)
+KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
+                                            const RowGeometry& row, int32_t step, int32_t end,
+                                            coordEntry* table)
 {
     const __m256d ppr = _mm256_set1_pd(params.pixelsPerRadian);
     const __m256d centre = _mm256_set1_pd(params.centerColumn);
@@ -68,16 +72,20 @@ KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params, co
         const __m128i sx = fixedOfAtan(u, ppr, panColumn, columnDecided);
         const __m128i sy =
             params.spherical
-                ? fixedOfAtan(_mm256_div_pd(height, _mm256_mul_pd(s, ppr)), ppr, horizonRow, rowDecided)
+                ? fixedOfAtan(_mm256_div_pd(height, _mm256_mul_pd(s, ppr)), ppr, horizonRow,
+                              rowDecided)
                 : truncatedFixed(_mm256_add_pd(horizonRow, _mm256_div_pd(height, s)), rowDecided);
         alignas(16) coordEntry entries[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(entries),
-                        _mm_unpacklo_epi32(_mm_add_epi32(sx, rounding), _mm_add_epi32(sy, rounding)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(entries + 2),
-                        _mm_unpackhi_epi32(_mm_add_epi32(sx, rounding), _mm_add_epi32(sy, rounding)));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(entries),
+            _mm_unpacklo_epi32(_mm_add_epi32(sx, rounding), _mm_add_epi32(sy, rounding)));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(entries + 2),
+            _mm_unpackhi_epi32(_mm_add_epi32(sx, rounding), _mm_add_epi32(sy, rounding)));
         const int lanes = columnDecided & rowDecided;
         for (int i = 0; i < 4; ++i)
-            table[x + i * step] = lanes >> i & 1 ? entries[i] : projectColumn(params, row, x + i * step);
+            table[x + i * step] =
+                lanes >> i & 1 ? entries[i] : projectColumn(params, row, x + i * step);
     }
     for (; x < end; x += step) table[x] = projectColumn(params, row, x);
 }
@@ -89,7 +97,8 @@ KERNEL_AVX2_FMA void interpolateGridColumnsAvx2(int32_t end, coordEntry* table)
     for (int32_t x = 8; x < end; x += 8) {
         const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + x));
         const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + x - 8));
-        const __m256i step = _mm256_broadcastq_epi64(_mm_sub_epi32(_mm_srai_epi32(right, 3), _mm_srai_epi32(left, 3)));
+        const __m256i step = _mm256_broadcastq_epi64(
+            _mm_sub_epi32(_mm_srai_epi32(right, 3), _mm_srai_epi32(left, 3)));
         const __m256i base = _mm256_broadcastq_epi64(right);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(table + x - 7),
                             _mm256_sub_epi32(base, _mm256_mullo_epi32(far, step)));

@@ -9,7 +9,7 @@ namespace kernel {
 
 struct SourceImage {
     const uint32_t* pixels;
-    int32_t width;   // also the row stride
+    int32_t width;  // also the row stride
     int32_t height;
     int32_t widthFixed;
     int32_t heightFixed;

@@ -19,20 +19,26 @@ constexpr int32_t kGridStep = 8;
 constexpr int32_t kMaxDestinationSide = 1 << 24;
 constexpr int32_t kMaxSourceSide = kCoordinateLimit >> 8;
 
-bool sideFits(int32_t side, int32_t limit) { return side >= 1 && side <= limit; }
+bool sideFits(int32_t side, int32_t limit)
+{
+    return side >= 1 && side <= limit;
+}
 
 // What the caller must keep; any other record or call is refused before anything is touched.
 // The fixed-point source sizes must agree with the pixel sizes, since the unchecked path of the
 // band fill trusts them.
 bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderImageParams& p)
 {
-    return (step == 1 || (step == kGridStep && firstRow == 0)) && firstRow >= 0 &&
-           endRow <= p.destHeight && sideFits(p.destWidth, kMaxDestinationSide) &&
-           sideFits(p.destHeight, kMaxDestinationSide) &&
-           sideFits(p.seamCheckWidth, p.destWidth) && sideFits(p.srcWidth, kMaxSourceSide) &&
-           sideFits(p.srcHeight, kMaxSourceSide) && p.srcWidthFixed == p.srcWidth * 256 &&
-           p.srcHeightFixed == p.srcHeight * 256 && p.coordTable0 && p.coordTable1 &&
-           p.destPixels && p.srcPixels;
+    const bool rows = (step == 1 || (step == kGridStep && firstRow == 0)) && firstRow >= 0 &&
+                      endRow <= p.destHeight;
+    const bool destination = sideFits(p.destWidth, kMaxDestinationSide) &&
+                             sideFits(p.destHeight, kMaxDestinationSide) &&
+                             sideFits(p.seamCheckWidth, p.destWidth);
+    const bool source = sideFits(p.srcWidth, kMaxSourceSide) &&
+                        sideFits(p.srcHeight, kMaxSourceSide) &&
+                        p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
+    const bool memory = p.coordTable0 && p.coordTable1 && p.destPixels && p.srcPixels;
+    return rows && destination && source && memory;
 }
 
 // The horizontal source coordinate jumps by more than half the panorama between the two grid

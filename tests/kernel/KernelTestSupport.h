@@ -27,9 +27,9 @@ inline SourcePicture colourSource(int32_t width, int32_t height)
     SourcePicture source{width, height, std::vector<uint32_t>(size_t(width) * height)};
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            source.pixels[size_t(y) * width + x] =
-                uint32_t(x * 255 / width) << 16 | uint32_t(y * 255 / height) << 8 |
-                uint32_t((x ^ y) & 255);
+            source.pixels[size_t(y) * width + x] = uint32_t(x * 255 / width) << 16 |
+                                                   uint32_t(y * 255 / height) << 8 |
+                                                   uint32_t((x ^ y) & 255);
     return source;
 }
 

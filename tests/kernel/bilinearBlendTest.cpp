@@ -13,7 +13,8 @@ namespace {
 // a + floor((b - a) x f / 256), the per-channel rule with an arithmetic shift.
 uint32_t channelBlend(uint32_t a, uint32_t b, uint32_t f)
 {
-    return uint32_t(int32_t(a) + int32_t(std::floor((int32_t(b) - int32_t(a)) * int32_t(f) / 256.0)));
+    return uint32_t(int32_t(a) +
+                    int32_t(std::floor((int32_t(b) - int32_t(a)) * int32_t(f) / 256.0)));
 }
 
 TEST(BilinearBlend, EqualsTheChannelByChannelResultForEveryInput)

@@ -27,7 +27,8 @@ std::vector<uint32_t> renderWith(KernelFrame& frame, const kernel::Implementatio
     std::fill(frame.destination.begin(), frame.destination.end(), kUnwritten);
     int32_t status = 0;
     EXPECT_EQ(kernel::renderImageWith(implementation, 8, 0, frame.params.destHeight, &status,
-                                      &frame.params), 0);
+                                      &frame.params),
+              0);
     EXPECT_EQ(status, -1);
     std::vector<uint32_t> result = frame.destination;
     for (const auto* table : {frame.params.coordTable0, frame.params.coordTable1})
@@ -56,8 +57,9 @@ TEST(Implementation, VectorPathsGiveThePlainResult)
         const double pan = view % 10 == 9 ? 40 * unit(random) - 20 : 2 * kPi * unit(random);
         frame.setView(pan, (unit(random) - 0.5) * kPi, (10 + 150 * unit(random)) * kPi / 180,
                       view % 4 < 2);
-        SCOPED_TRACE(testing::Message() << "view " << view << " pan " << frame.params.pan << " tilt "
-                                        << frame.params.tilt << " interpolate " << int(frame.params.interpolate));
+        SCOPED_TRACE(testing::Message()
+                     << "view " << view << " pan " << frame.params.pan << " tilt "
+                     << frame.params.tilt << " interpolate " << int(frame.params.interpolate));
         const auto plain = renderWith(frame, {false, false});
         EXPECT_EQ(renderWith(frame, {true, false}), plain);
         EXPECT_EQ(renderWith(frame, {false, true}), plain);
@@ -84,8 +86,9 @@ TEST(Implementation, ApproximateArctangentStaysWithinItsBound)
                                     std::uniform_int_distribution<int>(-40, 40)(random));
         worst = std::max(worst, approximateAtanError(x));
     }
-    for (const double x : {0.0, -0.0, 0.2679491924311227, 0.26794919243112275, 1.0, 1.0000000000000002,
-                           3.7320508075688772, 3.732050807568878, 1e300, 1e-300, 5e-324, 1e308})
+    for (const double x :
+         {0.0, -0.0, 0.2679491924311227, 0.26794919243112275, 1.0, 1.0000000000000002,
+          3.7320508075688772, 3.732050807568878, 1e300, 1e-300, 5e-324, 1e308})
         worst = std::max(worst, approximateAtanError(x));
     EXPECT_EQ(approximateAtanError(std::numeric_limits<double>::infinity()), 0);
     EXPECT_LT(worst, 1e-12);

@@ -18,7 +18,7 @@ constexpr double kDegree = kPi / 180;
 // How far the source pixels a kernel frame shows (nearest, coded source) are from the ones the
 // exact projection picks.
 struct Deviation {
-    int64_t maxColumn = 0;      // source pixels, around the panorama
+    int64_t maxColumn = 0;  // source pixels, around the panorama
     int64_t maxRow = 0;
     double differingShare = 0;  // of all destination pixels
     // Where one of the two shows the outside colour and the other not: the exact position's
@@ -38,14 +38,15 @@ Deviation compareWithExact(const KernelFrame& frame)
             if (got == want) continue;
             ++differing;
             if (got == OUTSIDE_COLOUR || want == OUTSIDE_COLOUR) {
-                d.outsideMismatchDistance =
-                    std::max(d.outsideMismatchDistance,
-                             rowsFromOutsideBoundary(p, exact::project(p, x, y)));
+                d.outsideMismatchDistance = std::max(
+                    d.outsideMismatchDistance, rowsFromOutsideBoundary(p, exact::project(p, x, y)));
                 continue;
             }
             const int64_t columns = std::llabs(int64_t(got % p.srcWidth) - want % p.srcWidth);
-            d.maxColumn = std::max<int64_t>(d.maxColumn, std::min<int64_t>(columns, p.srcWidth - columns));
-            d.maxRow = std::max<int64_t>(d.maxRow, std::llabs(int64_t(got / p.srcWidth) - want / p.srcWidth));
+            d.maxColumn =
+                std::max<int64_t>(d.maxColumn, std::min<int64_t>(columns, p.srcWidth - columns));
+            d.maxRow = std::max<int64_t>(d.maxRow,
+                                         std::llabs(int64_t(got / p.srcWidth) - want / p.srcWidth));
         }
     d.differingShare = double(differing) / (double(p.destWidth) * p.destHeight);
     return d;
@@ -60,10 +61,10 @@ struct ViewCase {
 // Ordinary views of a full equirectangular sphere and of a 360-degree cylinder (-60 .. 60
 // degrees), some across the seam at column 0.
 const ViewCase kOrdinaryViews[] = {
-    {"sphere_level", true, 90, 0, 90},         {"sphere_wide_down", true, 200, 30, 100},
-    {"sphere_narrow_up", true, 300, -20, 40},  {"sphere_across_seam", true, 0, 10, 100},
-    {"sphere_seam_left", true, 355, -35, 80},  {"cylinder_level", false, 45, 0, 90},
-    {"cylinder_wide", false, 120, 10, 100},    {"cylinder_across_seam", false, 2, -5, 70},
+    {"sphere_level", true, 90, 0, 90},        {"sphere_wide_down", true, 200, 30, 100},
+    {"sphere_narrow_up", true, 300, -20, 40}, {"sphere_across_seam", true, 0, 10, 100},
+    {"sphere_seam_left", true, 355, -35, 80}, {"cylinder_level", false, 45, 0, 90},
+    {"cylinder_wide", false, 120, 10, 100},   {"cylinder_across_seam", false, 2, -5, 70},
 };
 
 class OrdinaryView : public testing::TestWithParam<ViewCase> {};
@@ -117,8 +118,8 @@ TEST_P(OrdinaryView, TableEntriesStayWithinAFractionOfAPixel)
             maxRow = std::max(maxRow, std::fabs(table[x].sy / 256.0 - want.row));
         }
     }
-    std::printf("%s: table entries off by at most %.3f columns, %.3f rows\n", view.name,
-                maxColumn, maxRow);
+    std::printf("%s: table entries off by at most %.3f columns, %.3f rows\n", view.name, maxColumn,
+                maxRow);
     EXPECT_LT(maxColumn, 0.25);
     EXPECT_LT(maxRow, 0.25);
 }
@@ -174,7 +175,8 @@ Direction directionOf(const _renderImageParams& p, uint32_t pixel)
 
 double angleBetween(const Direction& a, const Direction& b)
 {
-    const double cross = std::hypot(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    const double cross =
+        std::hypot(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
     return std::atan2(cross, a.x * b.x + a.y * b.y + a.z * b.z);
 }
 
@@ -184,8 +186,10 @@ struct PoleCase {
 };
 
 const PoleCase kPoleViews[] = {
-    {"up_past_zenith", 40, -70, 100},   {"straight_up", 200, -90, 120},
-    {"down_past_nadir", 300, 75, 110},  {"down_to_nadir", 10, 90, 90},
+    {"up_past_zenith", 40, -70, 100},
+    {"straight_up", 200, -90, 120},
+    {"down_past_nadir", 300, 75, 110},
+    {"down_to_nadir", 10, 90, 90},
 };
 
 class PoleView : public testing::TestWithParam<PoleCase> {};
@@ -218,7 +222,8 @@ TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
                 worst = std::max(worst, angleBetween(directionOf(p, got), directionOf(p, want)));
         }
     const double pixelAngle = p.planeScale / p.pixelsPerRadian;
-    std::printf("%s: worst direction error %.2f destination pixels\n", view.name, worst / pixelAngle);
+    std::printf("%s: worst direction error %.2f destination pixels\n", view.name,
+                worst / pixelAngle);
     EXPECT_LT(worst, 2 * pixelAngle);
     EXPECT_LT(worstOutsideMismatch, 1.25);
 

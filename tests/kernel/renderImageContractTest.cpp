@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Implementation.h"
 #include "KernelTestSupport.h"
 
 namespace {
@@ -21,14 +22,15 @@ TEST(CoordinateTable, CentreEntryAtTiltZeroIsPanOnTheHorizon)
     const SourcePicture source = codedSource(6000, 3000);
     for (const bool spherical : {true, false})
         for (const bool interpolate : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "spherical " << spherical << " interpolate " << interpolate);
+            SCOPED_TRACE(testing::Message()
+                         << "spherical " << spherical << " interpolate " << interpolate);
             PanoramaShape shape;
             if (!spherical) shape = {0, 360, -50, 50, false};
             KernelFrame frame(source, shape, 640, 480);
             frame.setView(1.0, 0, 80 * kDegree, interpolate);
             const _renderImageParams& p = frame.params;
             int32_t status = 0;
-            renderImage(8, 0, 240, &status, &p);  // grid row 240 is the last one processed
+            renderImage(8, 0, 240, &status, &p);          // grid row 240 is the last one processed
             const coordEntry entry = p.coordTable1[320];  // 240 & 8 == 0
             const int32_t rounding = interpolate ? 0 : 128;
             EXPECT_EQ(entry.sx, int32_t(256 * (1.0 * p.pixelsPerRadian)) + rounding);
@@ -72,11 +74,12 @@ TEST(CallRange, WritesTheRowsAboveItsGridRowsUpToEndRow)
         int32_t firstWritten, endWritten;  // rows [firstWritten, endWritten) are written
     };
     const Case cases[] = {
-        {1, 21, 20, 0, 0}, {1, 30, 20, 0, 0},  {1, 20, 20, 19, 20}, {1, 10, 20, 9, 20},
-        {1, 0, 5, 0, 5},   {8, 0, -8, 0, 0},   {8, 0, 20, 0, 24},   {8, 0, 48, 0, 48},
+        {1, 21, 20, 0, 0}, {1, 30, 20, 0, 0}, {1, 20, 20, 19, 20}, {1, 10, 20, 9, 20},
+        {1, 0, 5, 0, 5},   {8, 0, -8, 0, 0},  {8, 0, 20, 0, 24},   {8, 0, 48, 0, 48},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "step " << c.step << " rows " << c.firstRow << " .. " << c.endRow);
+        SCOPED_TRACE(testing::Message()
+                     << "step " << c.step << " rows " << c.firstRow << " .. " << c.endRow);
         std::fill(frame.destination.begin(), frame.destination.end(), kUnwritten);
         int32_t status = 99;
         EXPECT_EQ(renderImage(c.step, c.firstRow, c.endRow, &status, &frame.params), 0);
@@ -122,16 +125,36 @@ TEST(Refusal, RecordsOutsideTheContractWriteNothing)
         {"step 0", [](auto&, int32_t& step, int32_t&, int32_t&) { step = 0; }},
         {"step 16", [](auto&, int32_t& step, int32_t&, int32_t&) { step = 16; }},
         {"step 8 from row 8", [](auto&, int32_t&, int32_t& first, int32_t&) { first = 8; }},
-        {"negative first row", [](auto&, int32_t& step, int32_t& first, int32_t&) { step = 1; first = -3; }},
-        {"end row below the image", [](auto& p, int32_t&, int32_t&, int32_t& end) { end = p.destHeight + 1; }},
+        {"negative first row",
+         [](auto&, int32_t& step, int32_t& first, int32_t&) {
+             step = 1;
+             first = -3;
+         }},
+        {"end row below the image",
+         [](auto& p, int32_t&, int32_t&, int32_t& end) { end = p.destHeight + 1; }},
         {"no columns", [](auto& p, int32_t&, int32_t&, int32_t&) { p.destWidth = 0; }},
-        {"no rows", [](auto& p, int32_t&, int32_t&, int32_t& end) { p.destHeight = 0; end = 0; }},
+        {"no rows",
+         [](auto& p, int32_t&, int32_t&, int32_t& end) {
+             p.destHeight = 0;
+             end = 0;
+         }},
         {"seam check 0", [](auto& p, int32_t&, int32_t&, int32_t&) { p.seamCheckWidth = 0; }},
-        {"seam check too wide", [](auto& p, int32_t&, int32_t&, int32_t&) { p.seamCheckWidth = p.destWidth + 1; }},
-        {"empty source", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcWidth = 0; p.srcWidthFixed = 0; }},
-        {"width fixed too big", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcWidthFixed += 256; }},
-        {"height fixed too big", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcHeightFixed += 1; }},
-        {"source too wide for 24.8", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcWidth = (1 << 22) + 1; p.srcWidthFixed = p.srcWidth * 256; }},
+        {"seam check too wide",
+         [](auto& p, int32_t&, int32_t&, int32_t&) { p.seamCheckWidth = p.destWidth + 1; }},
+        {"empty source",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.srcWidth = 0;
+             p.srcWidthFixed = 0;
+         }},
+        {"width fixed too big",
+         [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcWidthFixed += 256; }},
+        {"height fixed too big",
+         [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcHeightFixed += 1; }},
+        {"source too wide for 24.8",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.srcWidth = (1 << 22) + 1;
+             p.srcWidthFixed = p.srcWidth * 256;
+         }},
         {"no table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable1 = nullptr; }},
         {"no source", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcPixels = nullptr; }},
     };
@@ -178,8 +201,12 @@ TEST(Hardening, CoordinatesSeveralWidthsOutWrapAroundThePanorama)
     }
 }
 
+// The plain implementation and the one the processor runs.
+const kernel::Implementation kImplementations[] = {{false, false},
+                                                   kernel::processorImplementation()};
+
 // Whatever the angles and scales, nothing outside the source is read and every pixel is a
-// source pixel or the outside colour.
+// source pixel or the outside colour, in either implementation.
 TEST(Hardening, WildRecordsReadOnlyTheSource)
 {
     const SourcePicture source = codedSource(97, 31);
@@ -190,31 +217,49 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
         int32_t centerColumn = 18;
     };
     const Case cases[] = {
-        {nan, 0, 1, 15, 15},     {0, nan, 1, 15, 15},     {0, 0, nan, 15, 15},
-        {0, 0, 1, nan, 15},      {0, 0, 1, 15, nan},      {inf, 0, 1, 15, 15},
-        {0, -inf, 1, 15, 15},    {0, 0, inf, 15, 15},     {0, 0, 1, 0, 15},
-        {0, 0, 1, -15, 15},      {1e300, 2, 1, 15, 15},   {0, 0, 1e12, 15, -1e12},
-        {-1e9, 1.0, 3, 1e7, 0},  {3, 1.5707963267948966, 0.001, 15, 15.5},
-        {3, -1.5707963267948966, 50, 15, 0}, {0, 3.5, 0.5, 15, 15}, {0, 0, -2, 15, 15},
-        {1, 0.2, 1, 15, 15, -2000000000}, {1, 0.2, 1, 15, 15, 2000000000},
+        {nan, 0, 1, 15, 15},
+        {0, nan, 1, 15, 15},
+        {0, 0, nan, 15, 15},
+        {0, 0, 1, nan, 15},
+        {0, 0, 1, 15, nan},
+        {inf, 0, 1, 15, 15},
+        {0, -inf, 1, 15, 15},
+        {0, 0, inf, 15, 15},
+        {0, 0, 1, 0, 15},
+        {0, 0, 1, -15, 15},
+        {1e300, 2, 1, 15, 15},
+        {0, 0, 1e12, 15, -1e12},
+        {-1e9, 1.0, 3, 1e7, 0},
+        {3, 1.5707963267948966, 0.001, 15, 15.5},
+        {3, -1.5707963267948966, 50, 15, 0},
+        {0, 3.5, 0.5, 15, 15},
+        {0, 0, -2, 15, 15},
+        {1, 0.2, 1, 15, 15, -2000000000},
+        {1, 0.2, 1, 15, 15, 2000000000},
     };
-    for (const bool interpolate : {false, true})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.pan << " " << c.tilt << " " << c.planeScale << " "
-                                            << c.pixelsPerRadian << " " << c.horizonRow);
-            KernelFrame frame(source, PanoramaShape{}, 37, 29);
-            frame.params.pan = c.pan;
-            frame.params.tilt = c.tilt;
-            frame.params.planeScale = c.planeScale;
-            frame.params.pixelsPerRadian = c.pixelsPerRadian;
-            frame.params.horizonRow = c.horizonRow;
-            frame.params.interpolate = interpolate;
-            frame.params.centerColumn = c.centerColumn;
-            renderFrame(frame);
-            if (interpolate) continue;
-            for (const uint32_t pixel : frame.destination)
-                EXPECT_TRUE(pixel < 97u * 31u || pixel == OUTSIDE_COLOUR) << pixel;
-        }
+    for (const kernel::Implementation& implementation : kImplementations)
+        for (const bool interpolate : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.pan << " " << c.tilt << " " << c.planeScale
+                                                << " " << c.pixelsPerRadian << " " << c.horizonRow
+                                                << " vector " << implementation.vectorFill);
+                KernelFrame frame(source, PanoramaShape{}, 37, 29);
+                frame.params.pan = c.pan;
+                frame.params.tilt = c.tilt;
+                frame.params.planeScale = c.planeScale;
+                frame.params.pixelsPerRadian = c.pixelsPerRadian;
+                frame.params.horizonRow = c.horizonRow;
+                frame.params.interpolate = interpolate;
+                frame.params.centerColumn = c.centerColumn;
+                int32_t status = 0;
+                EXPECT_EQ(kernel::renderImageWith(implementation, 8, 0, frame.params.destHeight,
+                                                  &status, &frame.params),
+                          0);
+                EXPECT_EQ(status, -1);
+                if (interpolate) continue;
+                for (const uint32_t pixel : frame.destination)
+                    EXPECT_TRUE(pixel < 97u * 31u || pixel == OUTSIDE_COLOUR) << pixel;
+            }
 }
 
 }  // namespace

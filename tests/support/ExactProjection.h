@@ -36,7 +36,10 @@ inline SourcePoint project(const _renderImageParams& p, double x, double y)
     return {column, p.horizonRow + height};
 }
 
-inline int64_t fixed(double real) { return static_cast<int64_t>(std::trunc(256.0 * real)); }
+inline int64_t fixed(double real)
+{
+    return static_cast<int64_t>(std::trunc(256.0 * real));
+}
 
 // The pixel the kernel's sampling gives at a source position: the outside colour above the
 // first and below the last row; the nearest pixel (rounded, columns wrapping around); or the

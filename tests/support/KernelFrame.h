@@ -56,12 +56,14 @@ struct KernelFrame {
     {
         params.pan = pan;
         params.tilt = tilt;
-        params.planeScale =
-            std::tan(fov * 0.5) * params.pixelsPerRadian / (params.destWidth / 2);
+        params.planeScale = std::tan(fov * 0.5) * params.pixelsPerRadian / (params.destWidth / 2);
         params.interpolate = interpolate;
     }
 
-    uint32_t pixel(int32_t x, int32_t y) const { return destination[size_t(y) * params.destWidth + x]; }
+    uint32_t pixel(int32_t x, int32_t y) const
+    {
+        return destination[size_t(y) * params.destWidth + x];
+    }
 
     std::vector<uint32_t> destination;
     std::vector<std::vector<coordEntry>> tables;
