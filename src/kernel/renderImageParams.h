@@ -39,8 +39,11 @@ struct _renderImageParams {
 inline constexpr uint32_t OUTSIDE_COLOUR = 0xFF808080u;
 
 extern "C" {
-// Renders grid rows firstRow, firstRow + step, ... while y < endRow + step - 1; step is 8 for a
-// frame, 1 only in the kernel's own redo. Sets *status to -1 on return; always returns 0.
+// Renders grid rows y = firstRow, firstRow + step, ... while y < endRow + step, each with the band
+// of rows above it, so that every row above endRow is covered; step is 8 for a frame (firstRow 0),
+// 1 only in the kernel's own redo. A call or record outside the contract writes nothing. Sets
+// *status to -1 on return; always returns 0. Any thread; calls at the same time need their own
+// tables, destination and status word.
 int32_t renderImage(int32_t step, int32_t firstRow, int32_t endRow, int32_t* status,
                     const _renderImageParams* params);
 using renderImageFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, const _renderImageParams*);
