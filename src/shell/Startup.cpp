@@ -70,11 +70,22 @@ uint64_t previewWindowId(const std::string& argumentText)
     return i == argumentText.size() ? id : 0;
 }
 
+// The form over the preview's host window. The host owns that window; when it goes away (the
+// backend then closes this form) the preview has nowhere to show and ends.
+class TPreviewHost final : public Form {
+public:
+    void FormClose() override
+    {
+        if (OrbiviewMain)
+            OrbiviewMain->Close();
+    }
+};
+
 // The preview: the panel lives in the host's window, following its size, while the main window
 // stays a 1 x 1 window out of the way. False when the id names no window.
 bool hostPreview(const WindowSystem& windowSystem)
 {
-    Form* host = nullptr;
+    TPreviewHost* host = nullptr;
     app().CreateForm(host);
     host->attachWindow(windowSystem.wrapForeignWindow(*host, previewWindow));
     if (!host->window())

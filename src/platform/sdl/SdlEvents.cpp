@@ -8,6 +8,7 @@
 #include "SdlInput.h"
 #include "SdlState.h"
 #include "SdlWindow.h"
+#include "X11ForeignWindow.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ void handleEvent(SdlState& state, const SDL_Event& event, Application& app)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         handleKey(state, event.key);
+        break;
+    case SDL_SYSWMEVENT:  // a followed foreign window went away: its form closes
+        if (SdlWindow* window = windowOf(state, destroyedForeignWindow(event)))
+            window->form.Close();
         break;
     default:
         if (event.type == state.requestEvent)
