@@ -56,7 +56,8 @@ public:
     // Called by the backend when the client size changed: realigns alClient controls.
     void clientResized(int width, int height);
 
-    void Paint() override;  // the form's colour (unless an alClient control covers it), then its controls
+    // The form's colour (unless an alClient control covers it), then its controls.
+    void Paint() override;
     NativeWindow* window() const { return native.get(); }
     // Gives the form a window made elsewhere (a foreign window that hosts a preview); Show then
     // leaves its placement alone.

@@ -60,7 +60,8 @@ TEST_F(ControlsTest, ALabelIsAsLargeAsItsTextAndDrawsInsideItself)
     int ink = 0;
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
-            const bool inside = x >= 10 && y >= 10 && x < 10 + label->Width && y < 10 + label->Height;
+            const bool inside =
+                x >= 10 && y >= 10 && x < 10 + label->Width && y < 10 + label->Height;
             if (s.row(y)[x] != pixel(clBtnFace)) {
                 EXPECT_TRUE(inside) << x << "," << y;
                 ++ink;

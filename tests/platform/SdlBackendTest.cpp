@@ -76,9 +76,11 @@ protected:
 
     static SDL_Window* windowTitled(const char* caption)
     {
-        for (uint32_t id = 1; id < 100; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id); w && !std::strcmp(SDL_GetWindowTitle(w), caption))
+        for (uint32_t id = 1; id < 100; ++id) {
+            SDL_Window* w = SDL_GetWindowFromID(id);
+            if (w && !std::strcmp(SDL_GetWindowTitle(w), caption))
                 return w;
+        }
         return nullptr;
     }
 

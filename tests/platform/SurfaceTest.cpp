@@ -72,7 +72,8 @@ TEST(SurfaceCopy, ClipsAgainstBothSurfacesOnEverySide)
 TEST(SurfaceCopy, MovesOverlappingBlocksWithinOneSurfaceLikeBitBlt)
 {
     Surface s = numbered(3, 3);
-    s.copyFrom(s, 0, 0, 2, 2, 1, 1);  // down and right: rows must not be read after they are written
+    // Down and right: no row may be read after it has been written.
+    s.copyFrom(s, 0, 0, 2, 2, 1, 1);
     EXPECT_EQ(pixelsOf(s), (std::vector<uint32_t>{
                                0xA00000, 0xA00001, 0xA00002,  //
                                0xA00100, 0xA00000, 0xA00001,  //
@@ -159,7 +160,8 @@ TEST_F(SurfaceText, DrawsInsideItsCellOnly)
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x) {
             const uint32_t p = s.row(y)[x];
-            const bool inside = x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+            const bool inside =
+                x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
             if (p != background) {
                 ++changed;
                 EXPECT_TRUE(inside) << "pixel " << x << "," << y << " outside the cell";
@@ -199,11 +201,23 @@ TEST_F(SurfaceText, BlendsPartialCoverageBetweenTheColours)
 TEST_F(SurfaceText, ClipsAtEverySide)
 {
     const Font font(makeLogFont("Tahoma", -12, 700));
-    for (const auto& [x, y] : {std::pair{-4, -5}, {30, 22}, {-1000, 5}, {5, 1000}, {-2147483000, 0}}) {
+    struct Case {
+        int x, y;
+        bool visible;  // some of the text lands on the surface
+    };
+    const Case cases[] = {
+        {-4, -5, true},   {30, 22, true},   {-1000, 5, false},
+        {5, 1000, false}, {-2147483000, 0, false}, {2147483000, 0, false},
+    };
+    for (const Case& c : cases) {
         Surface s = filled(34, 26, background);
-        s.textOut(x, y, "HWg", font, white);  // must not write outside (checked by the sanitizers)
+        s.textOut(c.x, c.y, "HWg", font, white);  // the sanitizers watch for writes outside
+        int changed = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                changed += s.row(y)[x] != background;
+        EXPECT_EQ(changed > 0, c.visible) << c.x << "," << c.y;
     }
-    SUCCEED();
 }
 
 TEST_F(SurfaceText, UnderlinesAnUnderlinedFontAcrossTheText)

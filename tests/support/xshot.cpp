@@ -93,8 +93,8 @@ int main(int argc, char** argv)
     if (right <= left || bottom <= top)
         return fail("window " + which + " is off the screen");
     const int width = right - left, height = bottom - top;
-    XImage* image = XGetImage(display, root, left, top, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, root, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image || xErrorSeen)
         return fail("cannot read the screen");
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);

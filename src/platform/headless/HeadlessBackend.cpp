@@ -22,7 +22,9 @@ public:
     void show() override
     {
         int width = form.Width, height = form.Height;
-        if (form.windowState == WindowState::wsMaximized && form.borderStyle == BorderStyle::bsNone) {
+        const bool coversScreen = form.windowState == WindowState::wsMaximized &&
+                                  form.borderStyle == BorderStyle::bsNone;
+        if (coversScreen) {
             width = backend.screenWidth;
             height = backend.screenHeight;
         } else if (form.OuterWidth > 0 && form.OuterHeight > 0) {

@@ -55,10 +55,10 @@ public:
         if (form.formStyle == FormStyle::fsStayOnTop)
             flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         const int display = currentDisplay();
-        SDL_Window* window = SDL_CreateWindow(
-            utf8FromWindows1252(form.Caption).c_str(), int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)),
-            int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)), std::max(1, form.Width),
-            std::max(1, form.Height), flags);
+        const int anywhere = int(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+        SDL_Window* window =
+            SDL_CreateWindow(utf8FromWindows1252(form.Caption).c_str(), anywhere, anywhere,
+                             std::max(1, form.Width), std::max(1, form.Height), flags);
         if (!window)
             throw Exception(std::string("A window could not be made: ") + SDL_GetError());
         return std::make_unique<SdlWindow>(state, form, window, false);

@@ -62,7 +62,8 @@ void handleWheel(SdlState& state, const SDL_MouseWheelEvent& event)
     SdlWindow* window = windowOf(state, event.windowID);
     if (!window)
         return;
-    const float amount = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.preciseY : event.preciseY;
+    const bool flipped = event.direction == SDL_MOUSEWHEEL_FLIPPED;
+    const float amount = flipped ? -event.preciseY : event.preciseY;
     const int notches = state.wheel.add(amount);
     // Wheel messages carry the pointer in screen coordinates.
     int x = 0, y = 0;

@@ -87,15 +87,25 @@ uint32_t keyDataFor(bool down, bool repeat)
 
 uint32_t mouseButtonMessage(uint8_t button, bool down, uint8_t clicks)
 {
-    const bool doubleClick = down && clicks >= 2 && clicks % 2 == 0;
+    // Each button's messages: down, up, double click.
+    struct ButtonMessages {
+        uint32_t down, up, doubleClick;
+    };
+    ButtonMessages m;
     switch (button) {
     case SDL_BUTTON_LEFT:
-        return !down ? msg::WM_LBUTTONUP : doubleClick ? msg::WM_LBUTTONDBLCLK : msg::WM_LBUTTONDOWN;
+        m = {msg::WM_LBUTTONDOWN, msg::WM_LBUTTONUP, msg::WM_LBUTTONDBLCLK};
+        break;
     case SDL_BUTTON_RIGHT:
-        return !down ? msg::WM_RBUTTONUP : doubleClick ? msg::WM_RBUTTONDBLCLK : msg::WM_RBUTTONDOWN;
+        m = {msg::WM_RBUTTONDOWN, msg::WM_RBUTTONUP, msg::WM_RBUTTONDBLCLK};
+        break;
     case SDL_BUTTON_MIDDLE:
-        return !down ? msg::WM_MBUTTONUP : doubleClick ? msg::WM_MBUTTONDBLCLK : msg::WM_MBUTTONDOWN;
+        m = {msg::WM_MBUTTONDOWN, msg::WM_MBUTTONUP, msg::WM_MBUTTONDBLCLK};
+        break;
     default:
         return 0;
     }
+    if (!down)
+        return m.up;
+    return clicks >= 2 && clicks % 2 == 0 ? m.doubleClick : m.down;
 }

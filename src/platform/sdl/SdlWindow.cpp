@@ -207,7 +207,8 @@ void SdlWindow::cursorRequested()
 
 void SdlWindow::captureMouse(bool capture)
 {
-    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);  // may be unsupported: moves then stop at the edge
+    // May be unsupported: moves outside the window then stop at its edge.
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlWindow::push(SdlState::Request request, std::atomic<bool>& pending)
