@@ -93,27 +93,30 @@ KERNEL_AVX2 inline Channels blend(const Channels& a, const Channels& b, __m256i 
             lerpMasked(a.green, b.green, f, _mm256_set1_epi32(0x0000FF00))};
 }
 
-KERNEL_AVX2 inline __m128i loadPair(const uint32_t* source, int32_t offset)
+KERNEL_AVX2 inline __m128i loadPair(const uint32_t* source, uint32_t offset)
 {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + offset));
 }
 
 // Pixel pairs (column x, x + 1) at four source offsets: a0 b0 a1 b1 | a2 b2 a3 b3.
-KERNEL_AVX2 inline __m256i loadPairs(const uint32_t* source, const int32_t* offsets, int32_t below)
+KERNEL_AVX2 inline __m256i loadPairs(const uint32_t* source, const uint32_t* offsets)
 {
-    const __m128i low = _mm_unpacklo_epi64(loadPair(source, offsets[0] + below),
-                                           loadPair(source, offsets[1] + below));
-    const __m128i high = _mm_unpacklo_epi64(loadPair(source, offsets[2] + below),
-                                            loadPair(source, offsets[3] + below));
+    const __m128i low =
+        _mm_unpacklo_epi64(loadPair(source, offsets[0]), loadPair(source, offsets[1]));
+    const __m128i high =
+        _mm_unpacklo_epi64(loadPair(source, offsets[2]), loadPair(source, offsets[3]));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-KERNEL_AVX2 inline __m256i loadAt(const int32_t* array, int32_t i)
+// Eight lanes of an aligned array of 32-bit words from index i.
+template <class Word>
+KERNEL_AVX2 inline __m256i loadAt(const Word* array, int32_t i)
 {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(array + i));
 }
 
-KERNEL_AVX2 inline void storeAt(int32_t* array, int32_t i, __m256i v)
+template <class Word>
+KERNEL_AVX2 inline void storeAt(Word* array, int32_t i, __m256i v)
 {
     _mm256_store_si256(reinterpret_cast<__m256i*>(array + i), v);
 }
@@ -126,8 +129,9 @@ struct ColumnBlock {
     // The points of the current row and how they advance per row.
     alignas(32) int32_t sx[kBlockColumns], sy[kBlockColumns], dx[kBlockColumns], dy[kBlockColumns];
     // The source offset to read: the pixel (nearest) or the upper left of the four (bilinear).
-    // For nearest sampling -1 stands for the outside colour.
-    alignas(32) int32_t offset[kBlockColumns];
+    // For nearest sampling kOutside stands for the outside colour. Unsigned, so that the reads
+    // need no sign extension.
+    alignas(32) uint32_t offset[kBlockColumns];
     // Bilinear fractions, 256 in the last column or row; fy -1 stands for the outside colour.
     alignas(32) int32_t fx[kBlockColumns], fy[kBlockColumns];
     bool checked[kBlockColumns / 8];  // an end point of a column of the group leaves the source
@@ -257,18 +261,20 @@ KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstant
     }
 }
 
+constexpr uint32_t kOutside = 0xFFFFFFFFu;
+
 // Second pass, nearest sampling: the pixel at each offset, whole.
 template <bool checking>
 KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& block, int32_t count,
                                     uint32_t* out)
 {
-    const int32_t* offsets = block.offset;
+    const uint32_t* offsets = block.offset;
     if constexpr (!checking) {
 #pragma GCC unroll 8
         for (int32_t i = 0; i < count; ++i) out[i] = source[offsets[i]];
     } else {
         for (int32_t i = 0; i < count; ++i)
-            out[i] = offsets[i] < 0 ? OUTSIDE_COLOUR : source[offsets[i]];
+            out[i] = offsets[i] == kOutside ? OUTSIDE_COLOUR : source[offsets[i]];
     }
 }
 
@@ -276,12 +282,13 @@ KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& b
 KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width,
                                      const ColumnBlock& block, int32_t count, uint32_t* out)
 {
+    const uint32_t* below = source + width;  // the lower pairs at the same offsets
     for (int32_t i = 0; i < count; i += 8) {
-        const int32_t* offsets = block.offset + i;
-        const __m256 top0 = _mm256_castsi256_ps(loadPairs(source, offsets, 0));
-        const __m256 top1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4, 0));
-        const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(source, offsets, width));
-        const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4, width));
+        const uint32_t* offsets = block.offset + i;
+        const __m256 top0 = _mm256_castsi256_ps(loadPairs(source, offsets));
+        const __m256 top1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4));
+        const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(below, offsets));
+        const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(below, offsets + 4));
         // Left and right pixels come in the order 0 1 4 5 2 3 6 7; the fractions follow them.
         const __m256i fx = swapMiddleQuarters(loadAt(block.fx, i));
         const __m256i fy = loadAt(block.fy, i);

@@ -34,9 +34,9 @@ bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderIm
     const bool destination = sideFits(p.destWidth, kMaxDestinationSide) &&
                              sideFits(p.destHeight, kMaxDestinationSide) &&
                              sideFits(p.seamCheckWidth, p.destWidth);
-    const bool source = sideFits(p.srcWidth, kMaxSourceSide) &&
-                        sideFits(p.srcHeight, kMaxSourceSide) &&
-                        p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
+    const bool source =
+        sideFits(p.srcWidth, kMaxSourceSide) && sideFits(p.srcHeight, kMaxSourceSide) &&
+        p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
     const bool memory = p.coordTable0 && p.coordTable1 && p.destPixels && p.srcPixels;
     return rows && destination && source && memory;
 }
