@@ -44,7 +44,7 @@ TSettingsDlg::TSettingsDlg()
     Label2->SetFont(linkFont, clBlue);
     Label2->SetCursor(crHandPoint);
     Label2->OnClick = [this](Control&) { Label2Click(); };
-    Label3 = label(*GroupBox1, 16, 28, "Copyright (C) 2026 the Orbiview developers");
+    Label3 = label(*GroupBox1, 16, 28, "Copyright (C) 2026 Orbiview developers");
 
     Button1 = place<Button>(*this, 100, 80, 75, 25);
     Button1->Caption = "OK";
