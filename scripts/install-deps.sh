@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libx11-dev
   # end-to-end tests: a virtual display, input and window tools, a window manager
   xvfb xauth xdotool x11-utils xfonts-base matchbox-window-manager libjpeg-turbo-progs
+  # measuring tools: synthetic input for the input latency
+  libxtst-dev
 )
 
 missing=()

@@ -1,12 +1,11 @@
 // xhostwindow WxH [X Y]: a plain top-level window of another program, as the host of a
 // screen-saver preview. Makes a W x H window at X, Y (default 0, 0), maps it, prints its decimal
-// id once it is on the screen, and keeps it until this process is killed or its standard input
-// closes. It selects no button or key input, so the program drawn into it can take those.
+// id once it is on the screen, and keeps it until this process is killed (the X server then
+// destroys the window). It selects no button or key input, so the program drawn into it can
+// take those.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,24 +47,6 @@ int main(int argc, char** argv)
     std::printf("%lu\n", window);
     std::fflush(stdout);
 
-    // Until standard input closes (or this process is killed); X events are only drained.
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
-    for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-        if (poll(fds, 2, -1) < 0)
-            break;
-        if (fds[0].revents) {
-            char buffer[256];
-            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-        if (fds[1].revents & (POLLERR | POLLHUP))
-            break;
-    }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-    return 0;
+    for (XEvent event;;)
+        XNextEvent(display, &event);  // only drained
 }
