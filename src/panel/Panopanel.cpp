@@ -35,6 +35,9 @@ TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params)
 {
     SetBounds(Left, Top, 256, 256);
     SetCursor(NAVISIZE);
+    // The resting cursor from the start, so that the pointer is not hidden until the first drag;
+    // a screen saver hides it.
+    cursorIndex = screenSaverMode ? crNone : NAVISIZE;
 }
 
 TPanoPanel::~TPanoPanel()

@@ -72,6 +72,14 @@ TEST(TPanoPanel, DirectionCursor)
     }
 }
 
+TEST(TPanoPanel, ThePointerShowsTheRestingCursorFromTheStartExceptInAScreenSaver)
+{
+    EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex.load(), TPanoPanel::NAVISIZE);
+    screenSaverMode = true;
+    EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex.load(), crNone);
+    screenSaverMode = false;
+}
+
 TEST(TPanoPanel, ScreenSaverHidesThePointerAndLeavesTheCursorProperty)
 {
     TPanoPanel panel(nullptr, nullptr);
