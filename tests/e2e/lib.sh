@@ -42,16 +42,22 @@ start_player() {
     pids+=("$player_pid")
 }
 
-# wait_exit PID SECONDS: waits at most that long for the process to end (then ends it) and sets
-# exit_code to its exit code.
+# wait_exit PID SECONDS: waits at most that long for the process to end and sets exit_code to its
+# exit code. A process still running then is ended, and exit_code says so: the player ends with 0
+# on the signal too, which must not pass for ending by itself.
 wait_exit() {
     local pid=$1 limit=$2
     for _ in $(seq $((limit * 10))); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && kill "$pid"
     exit_code=0
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid" || true
+        exit_code="none: still running after $limit s"
+        return 0
+    fi
     wait "$pid" || exit_code=$?
 }
 
@@ -65,6 +71,66 @@ wait_window() {
 }
 
 # shot WINDOW OUT.png: a screenshot of the window's client area.
-shot() { "$XSHOT" "$1" "$2"; }
+shot() { timeout 10 "$XSHOT" "$1" "$2"; }
 
-pack() { "$ORBIVIEW_BIN/orbiview-pack" "$@" >/dev/null; }
+pack() { timeout 60 "$ORBIVIEW_BIN/orbiview-pack" "$@" >/dev/null; }
+
+# xdo ARGS...: xdotool under a time limit.
+xdo() { timeout 20 xdotool "$@"; }
+
+# render_panel WxH OUT.png PLAYER [ARGS...]: what the panel of PLAYER shows in a client of that
+# size (orbiview-render --panel), by default of the start view.
+render_panel() {
+    local size=$1 out=$2
+    shift 2
+    timeout 60 "$ORBIVIEW_BIN/orbiview-render" --panel "$size" "$@" -o "$out" >/dev/null
+}
+
+# wait_frame WINDOW EXPECTED.png SECONDS: polls screenshots of the window until one equals the
+# picture; fails after that long with the last difference (the last shot is $work/last.png).
+wait_frame() {
+    local win=$1 expected=$2 limit=$3 start=$SECONDS difference=""
+    while :; do
+        shot "$win" "$work/last.png" && difference=$("$PNGCOMPARE" "$work/last.png" "$expected") &&
+            return 0
+        [ $((SECONDS - start)) -lt "$limit" ] || break
+        sleep 0.1
+    done
+    echo "the window never showed $(basename "$expected"): $difference" >&2
+    return 1
+}
+
+# wait_still WINDOW SECONDS: polls until two screenshots a quarter second apart are equal (the
+# view is at rest; the second is $work/still.png); fails after that long.
+wait_still() {
+    local win=$1 limit=$2 start=$SECONDS
+    shot "$win" "$work/still.png"
+    while [ $((SECONDS - start)) -lt "$limit" ]; do
+        sleep 0.25
+        mv "$work/still.png" "$work/previous.png"
+        shot "$win" "$work/still.png"
+        "$PNGCOMPARE" "$work/previous.png" "$work/still.png" >/dev/null && return 0
+    done
+    return 1
+}
+
+# shift_between A.png B.png: how many pixels the picture moved sideways from A to B (negative:
+# to the left), as pngshift measures it.
+shift_between() { "$PNGSHIFT" "$1" "$2" | awk '{print $2}'; }
+
+# degrees EXPRESSION: the value of an arithmetic expression, exactly enough for --view.
+degrees() { awk "BEGIN { printf \"%.17g\", $1 }"; }
+
+# start_host WxH X Y: a window of another program (a preview's host) at X, Y; sets host (its id)
+# and host_pid (killing it destroys the window).
+start_host() {
+    timeout 120 "$XHOSTWINDOW" "$@" >"$work/host.id" &
+    host_pid=$!
+    pids+=("$host_pid")
+    host=""
+    for _ in $(seq 100); do
+        read -r host <"$work/host.id" && [ -n "$host" ] && return 0
+        sleep 0.1
+    done
+    fail "the host window did not appear"
+}
