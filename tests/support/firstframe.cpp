@@ -8,9 +8,10 @@
 //   firstframe --measure 20 --settle 2 -- ./player    a still view: 2 s to settle, 20 s measured
 //
 // Each run starts the player with fork and exec and takes its window: the first top-level window
-// mapped whose name contains --name (default "Panorama"). From then on three rows of the window
-// (at a quarter, half and three quarters of its height) are read about every millisecond until a
-// pixel is not black; the time from the fork to that read is the first-frame time. With
+// mapped whose name contains --name (default "Panorama"). From then on four rows of the window
+// (at 1/8, 3/8, 5/8 and 7/8 of its height) are read about every millisecond until each of them
+// has a pixel that is not black; the time from the fork to that read is the first-frame time
+// (the screen is painted black before each run, so that no earlier picture counts). With
 // --measure, after --settle seconds (default 1) the middle row is read for the given seconds and
 // every change of it counts as one frame shown, while the player's user and system time over the
 // interval (from /proc) gives its CPU use. Last, the player's peak resident memory (VmHWM) is read
@@ -185,18 +186,21 @@ bool windowSize(Display* display, Window window, int& width, int& height)
     return width > 0 && height > 0;
 }
 
-// Reads three rows until one shows a pixel that is not black.
+// Reads four rows, spread over the height, until each shows a pixel that is not black: the
+// whole frame is there, not only its first bands.
 bool waitForPicture(Display* display, Window window, pid_t pid)
 {
     const auto deadline = Clock::now() + WINDOW_TIMEOUT;
     while (Clock::now() < deadline && !playerEnded(pid)) {
         int width = 0, height = 0;
         if (windowSize(display, window, width, height)) {
-            for (const int y : {height / 4, height / 2, height * 3 / 4}) {
-                const std::vector<unsigned long> row = readRow(display, window, width, y);
-                if (std::any_of(row.begin(), row.end(), [](unsigned long p) { return p != 0; }))
-                    return true;
+            bool shown = true;
+            for (const int eighths : {1, 3, 5, 7}) {
+                const std::vector<unsigned long> row = readRow(display, window, width, height * eighths / 8);
+                shown = shown && std::any_of(row.begin(), row.end(), [](unsigned long p) { return p != 0; });
             }
+            if (shown)
+                return true;
         }
         std::this_thread::sleep_for(POLL_PAUSE);
     }
@@ -270,9 +274,23 @@ void endPlayer(pid_t pid)
         std::fprintf(stderr, "firstframe: the player ended with status 0x%x\n", unsigned(status));
 }
 
+// Paints the whole screen black: a window whose background is none shows what the screen held
+// where it opens, such as the frame of the previous run, until it is first painted.
+void blackenScreen(Display* display)
+{
+    const int screen = DefaultScreen(display);
+    const GC gc = DefaultGC(display, screen);
+    XSetForeground(display, gc, BlackPixel(display, screen));
+    XSetSubwindowMode(display, gc, IncludeInferiors);
+    XFillRectangle(display, DefaultRootWindow(display), gc, 0, 0, unsigned(DisplayWidth(display, screen)),
+                   unsigned(DisplayHeight(display, screen)));
+    XSync(display, False);
+}
+
 std::optional<RunResult> runOnce(Display* display, const Options& options)
 {
     const Window root = DefaultRootWindow(display);
+    blackenScreen(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, True);  // drop what earlier runs left
 
