@@ -16,15 +16,27 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # start_display [WxH] [wm]: a new Xvfb display (and matchbox when asked); exports DISPLAY.
 start_display() {
-    local size=${1:-1280x800} wm=${2:-}
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    local n=""
-    for _ in $(seq 100); do
-        read -r -t 0.1 -u "$fd" n && break || true
+    local size=${1:-1280x800} wm=${2:-} n="" line xvfb
+    # Servers started at the same moment may race for a display number and the loser ends: it
+    # is started again.
+    for _ in 1 2 3 4 5; do
+        exec {fd}<> <(:)
+        Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        for _ in $(seq 100); do
+            if read -r -t 0.1 -u "$fd" line && [ -n "$line" ]; then
+                n=$line
+                break
+            fi
+            kill -0 "$xvfb" 2>/dev/null || break
+        done
+        exec {fd}>&-
+        [ -n "$n" ] && break
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
     done
-    [ -n "$n" ] || fail "Xvfb did not start"
+    [ -n "$n" ] || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
+    pids+=("$xvfb")
     export DISPLAY=":$n"
     unset WAYLAND_DISPLAY
     export SDL_VIDEODRIVER=x11
