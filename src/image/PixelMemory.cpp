@@ -1,5 +1,6 @@
 #include "PixelMemory.h"
 
+#include <algorithm>
 #include <new>
 
 #ifdef __linux__
@@ -19,6 +20,9 @@ uint8_t* allocatePixelMemory(size_t bytes)
         if (p == MAP_FAILED)
             return nullptr;
         madvise(p, bytes, MADV_HUGEPAGE);  // advice only: without huge pages it works the same
+        // A child process (the window system's helpers fork) needs no pixels; sharing them would
+        // copy each page the parent writes while the child lives.
+        madvise(p, bytes, MADV_DONTFORK);
         return static_cast<uint8_t*>(p);
     }
 #endif
@@ -36,4 +40,18 @@ void releasePixelMemory(uint8_t* memory, size_t bytes)
     }
 #endif
     delete[] memory;
+}
+
+void prefaultPixelMemory(std::stop_token stop, uint8_t* memory, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (bytes < LARGE_BYTES)
+        return;  // from the heap: not aligned to pages, and too small to matter
+    constexpr size_t STEP = size_t(2) << 20;  // a huge page
+    for (size_t done = 0; done < bytes && !stop.stop_requested(); done += STEP)
+        if (madvise(memory + done, std::min(STEP, bytes - done), MADV_POPULATE_WRITE) != 0)
+            return;  // not offered by this kernel
+#else
+    (void)stop, (void)memory, (void)bytes;
+#endif
 }

@@ -10,8 +10,11 @@
 #include <csetjmp>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "Exception.h"
+#include "PixelMemory.h"
 
 namespace {
 
@@ -63,7 +66,13 @@ uint32_t scaled(uint32_t a, uint32_t b)
 void finishRow(uint32_t* row, JDIMENSION width, RowForm form)
 {
     if (form == RowForm::Bgrx) {
-        for (JDIMENSION x = 0; x < width; ++x) row[x] &= 0x00FFFFFF;
+        // In blocks of a fixed length, which compilers turn into vector operations.
+        constexpr ptrdiff_t BLOCK = 16;
+        uint32_t* pixel = row;
+        uint32_t* const end = row + width;
+        for (; end - pixel >= BLOCK; pixel += BLOCK)
+            for (ptrdiff_t i = 0; i < BLOCK; ++i) pixel[i] &= 0x00FFFFFF;
+        for (; pixel < end; ++pixel) *pixel &= 0x00FFFFFF;
         return;
     }
     const auto* samples = reinterpret_cast<const uint8_t*>(row);
@@ -105,6 +114,21 @@ bool decodeRows(Decompressor& decompressor, const timage& image, RowForm form)
     }
     jpeg_finish_decompress(&info);
     return true;
+}
+
+// Faults the image's pages in on a thread of its own until it is destroyed (or has done so): the
+// first touch of a page costs as much as decoding several rows, and the decoder need not wait for
+// it. Without a thread to be had, nothing: the decoder faults the pages in itself.
+std::jthread prefaultInBackground(const timage& image)
+{
+    // A panorama's rows lie in one block (checkPanoramaSize keeps it below the chunked size).
+    auto* pixels = reinterpret_cast<uint8_t*>(image.getRow(0));
+    const size_t bytes = size_t(image.getWidth()) * 4 * size_t(image.getHeight());
+    try {
+        return std::jthread(prefaultPixelMemory, pixels, bytes);
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 void readHeaderOrThrow(Decompressor& decompressor, std::span<const uint8_t> jpeg)
@@ -151,6 +175,7 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    const std::jthread prefault = prefaultInBackground(*image);  // ends before the image may go
     if (!decodeRows(decompressor, *image, form)) return nullptr;
     return image;
 }
