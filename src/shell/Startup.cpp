@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <new>
 
@@ -157,15 +158,27 @@ int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8
     return -1;
 }
 
-// Makes the viewer: the main window, the panorama and the panel. A record that cannot be used
-// is refused before anything is made.
-void makeViewer(const std::vector<uint8_t>* directJpeg)
+// Makes the viewer: the window system, the main window, the panorama and the panel. The
+// panorama is read and decoded on a second thread meanwhile (where none can be had, when it is
+// needed); an error there is thrown here. A record that cannot be used is refused before
+// anything is made.
+void makeViewer(const WindowSystem& windowSystem, const std::vector<uint8_t>* directJpeg)
 {
-    if (std::optional<std::string> field = damagedField(*playerParams))
-        throw Exception("The player file's settings are damaged: " + *field);
+    const std::optional<std::string> damaged = damagedField(*playerParams);
+    std::future<std::unique_ptr<timage>> panorama;
+    if (!damaged)
+        panorama = std::async(std::launch::async | std::launch::deferred, [directJpeg] {
+            return directJpeg ? decodeJpeg(*directJpeg) : loadPanoImage();
+        });
+    app().setBackend(windowSystem.makeBackend());
+    if (damaged)
+        throw Exception("The player file's settings are damaged: " + *damaged);
     app().CreateForm(OrbiviewMain);
-    panoImage = (directJpeg ? decodeJpeg(*directJpeg) : loadPanoImage()).release();
-    panoPanel = new TPanoPanel(panoImage, playerParams);
+    // The panel (its title font is looked up meanwhile) gets the panorama once it is decoded.
+    auto panel = std::make_unique<TPanoPanel>(nullptr, playerParams);
+    panoImage = panorama.get().release();
+    panel->sourceImage = panoImage;
+    panoPanel = panel.release();
 }
 
 }  // namespace
@@ -197,16 +210,14 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
 
         switch (chooseMode(directJpeg.empty() ? argumentText : std::string())) {
         case RunMode::Viewer:
-            app().setBackend(windowSystem.makeBackend());
-            makeViewer(directJpeg.empty() ? nullptr : &directJpeg);
+            makeViewer(windowSystem, directJpeg.empty() ? nullptr : &directJpeg);
             app().Run();
             break;
         case RunMode::Preview:
             previewWindow = previewWindowId(argumentText);
             if (!previewWindow)
                 break;
-            app().setBackend(windowSystem.makeBackend());
-            makeViewer(nullptr);
+            makeViewer(windowSystem, nullptr);
             if (hostPreview(windowSystem))
                 app().Run();
             break;
