@@ -55,16 +55,18 @@ void composePanel(Surface& target, const timage* frame, int destLeft, int destTo
     drawTitle(target, title, font, textColor, outlineColor);
 }
 
-void TPanoPanel::replaceBuffers()
+bool TPanoPanel::replaceBuffers()
 {
-    // The thread finishes its pass and parks; only then may the images it uses go.
+    int32_t width = ClientWidth(), height = ClientHeight();
+    getDestSize(width, height, destLeft, destTop, displayMode());
+    createBuffer(ClientWidth(), ClientHeight());  // the thread never touches the back buffer
+    if (outputImage && outputImage->getWidth() == width && outputImage->getHeight() == height)
+        return true;  // the frame fits the client already, as after init: it stays
+
+    // The thread finishes its pass and parks; only then may the image it renders into go.
     pauseRequest.store(true, std::memory_order_release);
     if (renderThread)
         renderThread->waitUntilParked();
-
-    createBuffer(ClientWidth(), ClientHeight());
-    int32_t width = ClientWidth(), height = ClientHeight();
-    getDestSize(width, height, destLeft, destTop, displayMode());
     auto replacement = std::make_unique<timage>(width, height, 4);
     if (renderer)
         renderer->attachView(replacement.get());
@@ -73,14 +75,15 @@ void TPanoPanel::replaceBuffers()
     pauseRequest.store(false, std::memory_order_release);
     renderRequest.store(true, std::memory_order_relaxed);
     presentRequest.store(false, std::memory_order_relaxed);
+    return false;
 }
 
 void TPanoPanel::Paint()
 {
-    if (ClientWidth() != bufferWidth || ClientHeight() != bufferHeight || !backBuffer) {
-        replaceBuffers();  // the thread's next render brings the picture
-        return;
-    }
+    const bool resized =
+        ClientWidth() != bufferWidth || ClientHeight() != bufferHeight || !backBuffer;
+    if (resized && !replaceBuffers())
+        return;  // the thread's next render brings the picture
     WindowDC screen(*this);
     if (!screen.surface())
         return;

@@ -56,8 +56,9 @@ public:
     // The description of the title font (bold 12-pixel "Tahoma").
     static LOGFONT titleFontDescription();
 
-    // On a client-size change replaces the buffers under the pause handshake and draws nothing;
-    // otherwise composes frame, bands and title in the back buffer and presents it in one block.
+    // On a client-size change replaces the buffers (the output image under the pause handshake)
+    // and draws nothing, unless the output image fits the new size already; otherwise, and then,
+    // composes frame, bands and title in the back buffer and presents it in one block.
     void Paint() override;
 
     // The message map: mouse, wheel and key notifications to the handlers below, everything else
@@ -128,5 +129,8 @@ public:
 private:
     int32_t displayMode() const;
     void closeMainWindow();
-    void replaceBuffers();
+    // On a change of the client size: a new back buffer and, unless the output image has the size
+    // needed already (as after init), a new output image under the pause handshake. Returns
+    // whether the output image was kept, so that its frame may be painted at once.
+    bool replaceBuffers();
 };

@@ -55,7 +55,9 @@ void TOrbiviewMain::FormShow()
     panoPanel->SetBounds(0, 0, 200, 200);
     panoPanel->align = Align::alClient;
     panoPanel->SetCursor(TPanoPanel::NAVISIZE);
-    clientResized(Width, Height);
+    // Laid out for the client size the window will get, as far as it is known before the window
+    // is shown (the outer size: exact without a frame), the panel renders its first frame to fit.
+    clientResized(OuterWidth > 0 ? OuterWidth : Width, OuterHeight > 0 ? OuterHeight : Height);
     panoPanel->init();
     panoPanel->SetFocus();
     DoubleBuffered = true;

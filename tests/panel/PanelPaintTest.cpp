@@ -142,9 +142,10 @@ TEST(composePanel, EmptyTitleDrawsNoText)
     expectFrameInBlack(*target, {0, 0, 40, 30}, 0x00808080);
 }
 
-// A panel in a headless window: the first paint replaces the buffers and draws nothing; the
-// render pass asks for a repaint, which presents the composed picture in one transfer.
-TEST(TPanoPanelPaint, FirstPaintMakesTheBuffersThenFramesArePresented)
+// A panel in a headless window: the first paint makes the back buffer and, since init made the
+// output image for this client already, keeps it and presents it at once; the render pass asks
+// for a repaint, which presents the composed picture in one transfer.
+TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
 {
     HeadlessBackend& backend = headless();
     _orbiviewParams record = sphereRecord();
@@ -164,22 +165,24 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBuffersThenFramesArePresented)
     ASSERT_EQ(panel->ClientWidth(), 160);
 
     EXPECT_EQ(panel->bufferWidth, 0);
+    const timage* const madeByInit = panel->outputImage.get();
     const int presents = backend.presentCount(form);
     EXPECT_EQ(backend.pumpPaints(), 1);  // the paint after showing
     ASSERT_TRUE(panel->backBuffer);
     EXPECT_EQ(panel->bufferWidth, 160);
     EXPECT_EQ(panel->bufferHeight, 120);
+    EXPECT_EQ(panel->outputImage.get(), madeByInit) << "the output image fits: kept";
     EXPECT_EQ(panel->outputImage->getWidth(), 120);
     EXPECT_EQ(panel->outputImage->getHeight(), 90);
     EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
-    EXPECT_EQ(backend.presentCount(form), presents) << "nothing drawn in the resize paint";
-    EXPECT_TRUE(panel->renderRequest);
+    EXPECT_EQ(backend.presentCount(form), presents + 1) << "the kept frame is drawn at once";
+    EXPECT_TRUE(panel->renderRequest) << "init's request to render stays";
 
     thread.pass(1000);
     const int invalidated = backend.invalidateCount(form);
     EXPECT_GE(invalidated, 1);
     EXPECT_EQ(backend.pumpPaints(), 1);
-    EXPECT_EQ(backend.presentCount(form), presents + 1);
+    EXPECT_EQ(backend.presentCount(form), presents + 2);
 
     Surface expected(160, 120);
     timage2DC tile;
@@ -190,6 +193,19 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBuffersThenFramesArePresented)
         for (int x = 0; x < 160; ++x)
             ASSERT_EQ(shown.row(y)[x], expected.row(y)[x]) << "at " << x << ", " << y;
     EXPECT_NE(shown.row(60)[80], 0u) << "a rendered frame";
+
+    // A new size that the frame does not fit: a new output image, and nothing drawn until the
+    // thread has rendered into it.
+    panel->renderRequest = false;
+    const int beforeResize = backend.presentCount(form);
+    backend.resize(form, 200, 100);
+    EXPECT_EQ(backend.pumpPaints(), 1);
+    EXPECT_EQ(panel->bufferWidth, 200);
+    EXPECT_EQ(panel->outputImage->getWidth(), 150);
+    EXPECT_EQ(panel->outputImage->getHeight(), 75);
+    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(backend.presentCount(form), beforeResize) << "nothing drawn in the resize paint";
+    EXPECT_TRUE(panel->renderRequest);
 }
 
 // Many size changes while the real render thread renders: each one parks the thread, replaces
