@@ -159,17 +159,22 @@ int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8
 }
 
 // Makes the viewer: the window system, the main window, the panorama and the panel. The
-// panorama is read and decoded on a second thread meanwhile (where none can be had, when it is
-// needed); an error there is thrown here. A record that cannot be used is refused before
+// panorama (directJpeg, or when that is empty the player file's) is read and decoded on a second
+// thread meanwhile (where none can be had, when it is needed); an error there is thrown here.
+// The JPEG's bytes are freed once decoded. A record that cannot be used is refused before
 // anything is made.
-void makeViewer(const WindowSystem& windowSystem, const std::vector<uint8_t>* directJpeg)
+void makeViewer(const WindowSystem& windowSystem, std::vector<uint8_t> directJpeg)
 {
     const std::optional<std::string> damaged = damagedField(*playerParams);
     std::future<std::unique_ptr<timage>> panorama;
     if (!damaged)
-        panorama = std::async(std::launch::async | std::launch::deferred, [directJpeg] {
-            return directJpeg ? decodeJpeg(*directJpeg) : loadPanoImage();
-        });
+        panorama = std::async(std::launch::async | std::launch::deferred,
+                              [jpeg = std::move(directJpeg)]() mutable {
+                                  if (jpeg.empty())
+                                      return loadPanoImage();
+                                  const std::vector<uint8_t> bytes = std::move(jpeg);
+                                  return decodeJpeg(bytes);
+                              });
     app().setBackend(windowSystem.makeBackend());
     if (damaged)
         throw Exception("The player file's settings are damaged: " + *damaged);
@@ -210,14 +215,14 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
 
         switch (chooseMode(directJpeg.empty() ? argumentText : std::string())) {
         case RunMode::Viewer:
-            makeViewer(windowSystem, directJpeg.empty() ? nullptr : &directJpeg);
+            makeViewer(windowSystem, std::move(directJpeg));
             app().Run();
             break;
         case RunMode::Preview:
             previewWindow = previewWindowId(argumentText);
             if (!previewWindow)
                 break;
-            makeViewer(windowSystem, nullptr);
+            makeViewer(windowSystem, {});
             if (hostPreview(windowSystem))
                 app().Run();
             break;
