@@ -17,3 +17,21 @@ uint32_t* timage::getRow(int32_t y) const
 {
     return reinterpret_cast<uint32_t*>(memory->getRow(uint32_t(y)));
 }
+
+__attribute__((no_sanitize("thread")))
+void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count)
+{
+    // In blocks of a fixed length through a local array, which compilers turn into vector
+    // operations whether or not from and to are the same.
+    constexpr size_t BLOCK = 16;
+    size_t i = 0;
+    for (; count - i >= BLOCK; i += BLOCK) {
+        uint32_t block[BLOCK];
+        for (size_t k = 0; k < BLOCK; ++k)
+            block[k] = from[i + k] & 0x00FFFFFFu;
+        for (size_t k = 0; k < BLOCK; ++k)
+            to[i + k] = block[k];
+    }
+    for (; i < count; ++i)
+        to[i] = from[i] & 0x00FFFFFFu;
+}

@@ -2,9 +2,16 @@
 // A width x height image of 32-bit pixels 0x00RRGGBB (blue in byte 0), row 0 at the top, rows
 // contiguous with a stride of width x 4 bytes. The pixels live in a timageMem.
 
+#include <cstddef>
 #include <cstdint>
 
 class timageMem;
+
+// Copies count pixel words from `from` to `to` with byte 3 cleared. The two may be the same
+// (clearing in place); otherwise they must not overlap. Any thread. Its reads are kept out of
+// ThreadSanitizer's view: the panel copies frames that its render thread may be writing at the
+// same moment, and a frame shown half-updated is accepted there.
+void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count);
 
 class timage {
 public:

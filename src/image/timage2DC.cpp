@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "timage.h"
+
 namespace {
 constexpr int FRACTION_BITS = 12;
 constexpr int64_t ONE_FIXED = int64_t(1) << FRACTION_BITS;
@@ -59,8 +61,7 @@ void timage2DC::fillTile(const Source& source, int64_t fx, int64_t fy, int64_t s
             const int first = int(std::clamp<int64_t>(-x0, 0, w));
             const int end = int(std::clamp<int64_t>(source.width - x0, first, w));
             std::fill(out, out + first, fillColour);
-            for (int c = first; c < end; ++c)
-                out[c] = in[x0 + c] & 0x00FFFFFFu;
+            copyClearingByte3(in + (x0 + first), out + first, size_t(end - first));
             std::fill(out + end, out + w, fillColour);
             continue;
         }

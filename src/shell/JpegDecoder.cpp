@@ -66,13 +66,7 @@ uint32_t scaled(uint32_t a, uint32_t b)
 void finishRow(uint32_t* row, JDIMENSION width, RowForm form)
 {
     if (form == RowForm::Bgrx) {
-        // In blocks of a fixed length, which compilers turn into vector operations.
-        constexpr ptrdiff_t BLOCK = 16;
-        uint32_t* pixel = row;
-        uint32_t* const end = row + width;
-        for (; end - pixel >= BLOCK; pixel += BLOCK)
-            for (ptrdiff_t i = 0; i < BLOCK; ++i) pixel[i] &= 0x00FFFFFF;
-        for (; pixel < end; ++pixel) *pixel &= 0x00FFFFFF;
+        copyClearingByte3(row, row, width);
         return;
     }
     const auto* samples = reinterpret_cast<const uint8_t*>(row);

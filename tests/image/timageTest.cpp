@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "timage.h"
 #include "timageMem.h"
@@ -22,6 +23,26 @@ TEST(timage, ZeroSizeIsValid)
     EXPECT_EQ(empty.getHeight(), 0);
     timage noColumns(0, 5, 4);
     EXPECT_EQ(noColumns.getRow(4), noColumns.getRow(0));
+}
+
+// Counts around the block length of the copy, in place and into a second array: byte 3 is
+// cleared, the colour bytes stay, and nothing past the count is written.
+TEST(copyClearingByte3, ClearsByte3OfExactlyCountPixels)
+{
+    for (const size_t count : {0, 1, 15, 16, 17, 40}) {
+        std::vector<uint32_t> source(count + 1), copy(count + 1, 0xDEADBEEF);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = 0xFF000000u | uint32_t(i * 0x010203);
+        std::vector<uint32_t> inPlace = source;
+        copyClearingByte3(source.data(), copy.data(), count);
+        copyClearingByte3(inPlace.data(), inPlace.data(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(copy[i], source[i] & 0x00FFFFFF) << "count " << count << ", pixel " << i;
+            EXPECT_EQ(inPlace[i], source[i] & 0x00FFFFFF) << "count " << count << ", pixel " << i;
+        }
+        EXPECT_EQ(copy[count], 0xDEADBEEF) << "count " << count;
+        EXPECT_EQ(inPlace[count], source[count]) << "count " << count;
+    }
 }
 
 struct ChunkCase {
