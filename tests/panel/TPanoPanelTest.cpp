@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,29 @@ int threadCount()
         while (const dirent* entry = readdir(tasks))
             count += entry->d_name[0] != '.';
         closedir(tasks);
+    }
+    return count;
+}
+
+// A thread that has been joined may still be listed for a moment: the count once it has
+// settled at the expected value, or after a second the count as it is.
+int threadCountSettledAt(int expected)
+{
+    for (int i = 0; i < 100 && threadCount() != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return threadCount();
+}
+
+// The number of threads once no thread is coming or going.
+int settledThreadCount()
+{
+    int count = threadCount();
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = threadCount();
+        if (now == count)
+            break;
+        count = now;
     }
     return count;
 }
@@ -156,17 +180,17 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
     _orbiviewParams record = sphereRecord();
     const auto panorama = patternImage(360, 180);
     std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread
-    const int before = threadCount();
+    const int before = settledThreadCount();
     {
         TPanoPanel panel(panorama.get(), &record);
         panel.SetBounds(0, 0, 64, 48);
         panel.init();
         const std::string firstKernel = panel.renderer->kernelPath();
-        EXPECT_EQ(threadCount(), before + 1);
+        EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
         timage* output = panel.outputImage.get();
 
         panel.init();
-        EXPECT_EQ(threadCount(), before + 1);
+        EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
         ASSERT_TRUE(panel.renderer && panel.renderThread);
         EXPECT_TRUE(panel.renderThread->running());
         EXPECT_EQ(panel.outputImage.get(), output) << "the output image is kept";
@@ -175,7 +199,7 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
             EXPECT_NE(access(firstKernel.c_str(), F_OK), 0) << "the first renderer's module is gone";
         }
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountSettledAt(before), before);
 }
 
 TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
