@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <new>
 #include <string>
@@ -91,7 +92,76 @@ bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
     return true;
 }
 
-bool decodeRows(Decompressor& decompressor, const timage& image, RowForm form)
+// Finishes the decoded rows (finishRow) on a thread of its own, behind the decoder: libjpeg
+// writes the rows past the cache, and going over them again would hold the decoder up. The
+// decoder tells how many rows it has written; the finisher converts those as they come. Without
+// a thread to be had, the decoder's own thread finishes them when it tells. Destroyed before all
+// rows are finished, it drops the rest.
+class RowFinisher {
+public:
+    RowFinisher(const timage& image, RowForm form) : image(image), form(form)
+    {
+        try {
+            thread = std::jthread([this] { run(); });
+        } catch (const std::system_error&) {
+            // finished on the decoder's thread
+        }
+    }
+    ~RowFinisher()
+    {
+        abandoned.store(true, std::memory_order_relaxed);
+        wake(UINT32_MAX);
+    }
+    RowFinisher(const RowFinisher&) = delete;
+    RowFinisher& operator=(const RowFinisher&) = delete;
+
+    // Decoder's thread: rows 0 .. rows - 1 are written.
+    void decoded(uint32_t rows)
+    {
+        if (thread.joinable())
+            wake(rows);
+        else
+            finishUpTo(rows);
+    }
+    // Decoder's thread, once every row is decoded: returns when all are finished.
+    void waitUntilFinished()
+    {
+        if (thread.joinable()) thread.join();
+    }
+
+private:
+    void wake(uint32_t rows)
+    {
+        decodedRows.store(rows, std::memory_order_release);
+        decodedRows.notify_one();
+    }
+
+    void run()
+    {
+        uint32_t rows = 0;
+        while (finished < uint32_t(image.getHeight())) {
+            decodedRows.wait(rows, std::memory_order_acquire);
+            if (abandoned.load(std::memory_order_relaxed)) return;
+            rows = decodedRows.load(std::memory_order_acquire);
+            finishUpTo(rows);
+        }
+    }
+
+    void finishUpTo(uint32_t rows)
+    {
+        for (; finished < rows; ++finished)
+            finishRow(image.getRow(int32_t(finished)), JDIMENSION(image.getWidth()), form);
+    }
+
+    const timage& image;
+    const RowForm form;
+    uint32_t finished = 0;  // rows done, on the finishing thread
+    std::atomic<uint32_t> decodedRows{0};
+    std::atomic<bool> abandoned{false};
+    std::jthread thread;
+};
+
+bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& finisher)
 {
     if (setjmp(decompressor.errors.jump)) return false;
     jpeg_decompress_struct& info = decompressor.info;
@@ -104,7 +174,7 @@ bool decodeRows(Decompressor& decompressor, const timage& image, RowForm form)
         for (JDIMENSION i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(image.getRow(int32_t(first + i)));
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, count);
         if (got == 0) return false;
-        for (JDIMENSION i = 0; i < got; ++i) finishRow(image.getRow(int32_t(first + i)), info.output_width, form);
+        finisher.decoded(first + got);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -169,7 +239,10 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg)
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    const std::jthread prefault = prefaultInBackground(*image);  // ends before the image may go
-    if (!decodeRows(decompressor, *image, form)) return nullptr;
+    // Both end before the image may go.
+    const std::jthread prefault = prefaultInBackground(*image);
+    RowFinisher finisher(*image, form);
+    if (!decodeRows(decompressor, *image, finisher)) return nullptr;
+    finisher.waitUntilFinished();
     return image;
 }
