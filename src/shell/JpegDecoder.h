@@ -1,6 +1,8 @@
 #pragma once
 // Decoding of the panorama JPEG through libjpeg with its default decompression settings, straight
 // into the rows of a timage. All functions may be called from any thread; they keep no state.
+// decodeJpeg has two helper threads of its own while it runs (one faults the pixel pages in ahead
+// of the decoder, one finishes the rows behind it); both have ended when it returns.
 
 #include <cstdint>
 #include <memory>
