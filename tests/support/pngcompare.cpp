@@ -2,35 +2,13 @@
 // is (X, Y) (default 0, 0). Prints the number of differing pixels and the largest channel
 // difference; exit 0 when identical, 1 when they differ, 2 on errors.
 
-#include <png.h>
-
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool readPng(const char* path, Image& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path))
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
-
-}  // namespace
+#include "RgbPicture.h"
 
 int main(int argc, char** argv)
 {
@@ -38,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pngcompare A.png B.png [X Y]\n");
         return 2;
     }
-    Image a, b;
+    RgbPicture a, b;
     if (!readPng(argv[1], a) || !readPng(argv[2], b)) {
         std::fprintf(stderr, "pngcompare: cannot read the pictures\n");
         return 2;

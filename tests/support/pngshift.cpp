@@ -5,37 +5,19 @@
 // difference at that offset (0 for a pure shift; a perspective view turned about its vertical
 // axis is not quite one). Exit 0, or 2 on errors (unreadable pictures, sizes that differ).
 
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "RgbPicture.h"
+
 namespace {
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool readPng(const char* path, Image& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path))
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
 
 // Mean absolute channel difference between B's columns [left, right) and A's columns moved by
 // shift.
-double residual(const Image& a, const Image& b, int left, int right, int shift)
+double residual(const RgbPicture& a, const RgbPicture& b, int left, int right, int shift)
 {
     uint64_t sum = 0;
     for (int y = 0; y < b.height; ++y) {
@@ -55,7 +37,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pngshift A.png B.png\n");
         return 2;
     }
-    Image a, b;
+    RgbPicture a, b;
     if (!readPng(argv[1], a) || !readPng(argv[2], b)) {
         std::fprintf(stderr, "pngshift: cannot read the pictures\n");
         return 2;
