@@ -105,7 +105,15 @@ int32_t renderImageWith(const Implementation& implementation, int32_t step, int3
 
 }  // namespace kernel
 
-extern "C" __attribute__((visibility("default"))) int32_t renderImage(
+// The module's only export: the rest of the kernel stays hidden on every system (a DLL exports
+// what is marked, a shared object what has default visibility).
+#ifdef _WIN32
+#define KERNEL_EXPORT __declspec(dllexport)
+#else
+#define KERNEL_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" KERNEL_EXPORT int32_t renderImage(
     int32_t step, int32_t firstRow, int32_t endRow, int32_t* status,
     const _renderImageParams* params)
 {

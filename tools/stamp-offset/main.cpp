@@ -4,14 +4,15 @@
 #include <cstdio>
 
 #include "ContainerOffset.h"
+#include "EntryPoint.h"
 
-int main(int argc, char** argv)
+int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
-    if (argc != 2) {
+    if (arguments.size() != 1) {
         std::fputs("usage: stamp-offset EXECUTABLE\n", stderr);
         return 2;
     }
-    if (const std::optional<std::string> error = stampOffsetSlot(argv[1])) {
+    if (const std::optional<std::string> error = stampOffsetSlot(arguments[0])) {
         std::fprintf(stderr, "stamp-offset: %s\n", error->c_str());
         return 1;
     }
