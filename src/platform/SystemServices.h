@@ -1,11 +1,20 @@
 #pragma once
 // Small services of the operating system. Any thread.
 
+#include <cstdint>
 #include <string>
 
-// The full path of the running executable (empty if it cannot be told).
+// The full path of the running executable, UTF-8 (empty if it cannot be told).
 std::string ownExecutablePath();
 
-// Opens a web address with the desktop's opener (xdg-open), started with an argument vector,
-// never through a shell, and not waited for. False when it could not be started.
+// Opens a web address with the desktop's opener (xdg-open on Linux, the shell's "open" on
+// Windows), never through a command interpreter, and not waited for. False when it could not
+// be started.
 bool openWebAddress(const std::string& address);
+
+// The id of the running process.
+uint32_t ownProcessId();
+
+// Whether a process with that id runs now (also one of another user; true when that cannot be
+// told).
+bool processRunning(uint32_t processId);

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of the projection kernel module (pano_math.so), embedded in the program at build time.
+// The bytes of the projection kernel module (pano_math), embedded in the program at build time.
 
 #include <cstdint>
 #include <span>

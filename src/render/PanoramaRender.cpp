@@ -52,7 +52,7 @@ PanoramaRender::~PanoramaRender() = default;
 void PanoramaRender::loadKernel(std::span<const uint8_t> bytes)
 {
     std::string reason;
-    kernelModule = LoadedModule::load(bytes, "pano_math.so", reason);
+    kernelModule = LoadedModule::load(bytes, PANO_MATH_FILE_NAME, reason);
     if (kernelModule) {
         entry = reinterpret_cast<renderImageFn>(kernelModule->symbol("renderImage"));
         if (!entry) {

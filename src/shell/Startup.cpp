@@ -3,14 +3,16 @@
 #include <getopt.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <future>
-#include <iterator>
 #include <new>
 
 #include "Application.h"
+#include "ArgumentVector.h"
 #include "Backend.h"
+#include "BinaryFile.h"
 #include "Exception.h"
 #include "InfoDlg.h"
 #include "JpegDecoder.h"
@@ -113,20 +115,15 @@ void printUsage()
 int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8_t>& jpeg,
                     _orbiviewParams& params)
 {
-    std::vector<std::string> copies = {"orbiview"};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+    ArgumentVector argv("orbiview", arguments);
     std::vector<option> longOptions = recordLongOptions();
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
     std::vector<RecordOption> options;
     optind = 1;
     opterr = 1;
-    for (int c; (c = getopt_long(int(argv.size()) - 1, argv.data(), "h", longOptions.data(), nullptr)) != -1;) {
+    int c;
+    while ((c = getopt_long(argv.argc(), argv.argv(), "h", longOptions.data(), nullptr)) != -1) {
         if (c == 'h') {
             printUsage();
             std::fputs(recordOptionsHelp().c_str(), stderr);
@@ -139,17 +136,17 @@ int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8
         }
         options.push_back(*option);
     }
-    if (optind != int(argv.size()) - 2) {
+    if (optind != argv.argc() - 1) {
         printUsage();
         return 2;
     }
-    const char* path = argv[optind];
-    std::ifstream file(path, std::ios::binary);
-    jpeg.assign(std::istreambuf_iterator<char>(file), {});
-    if (!file.good() && !file.eof()) {
-        std::fprintf(stderr, "orbiview: cannot read %s\n", path);
+    const char* path = argv.argv()[optind];
+    std::optional<std::vector<uint8_t>> file = readWholeFile(path);
+    if (!file) {
+        std::fprintf(stderr, "orbiview: cannot read %s: %s\n", path, std::strerror(errno));
         return 2;
     }
+    jpeg = std::move(*file);
     const JpegSize size = readJpegSize(jpeg);  // a damaged header is shown like a player file's
     if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
         std::fprintf(stderr, "orbiview: %s\n", error->c_str());

@@ -1,29 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "Exception.h"
 #include "PanelHarness.h"
+#include "ThreadCount.h"
+#include "TemporaryFolder.h"
+#include "Utf8Path.h"
 
 namespace {
-int threadCount()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
-}
-
 // A thread that has been joined may still be listed for a moment: the count once it has
 // settled at the expected value, or after a second the count as it is.
 int threadCountSettledAt(int expected)
@@ -196,7 +186,8 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
         EXPECT_EQ(panel.outputImage.get(), output) << "the output image is kept";
         EXPECT_EQ(panel.renderer->view, output);
         if (firstKernel != panel.renderer->kernelPath()) {
-            EXPECT_NE(access(firstKernel.c_str(), F_OK), 0) << "the first renderer's module is gone";
+            EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(firstKernel)))
+                << "the first renderer's module is gone";
         }
     }
     EXPECT_EQ(threadCountSettledAt(before), before);
@@ -206,16 +197,12 @@ TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
 {
     _orbiviewParams record = sphereRecord();
     const auto panorama = patternImage(360, 180);
-    const char* saved = std::getenv("TMPDIR");
-    const std::string savedValue = saved ? saved : "";
-    setenv("TMPDIR", "/nonexistent/orbiview-test", 1);
     TPanoPanel panel(panorama.get(), &record);
     panel.SetBounds(0, 0, 64, 48);
-    EXPECT_THROW(panel.init(), Exception);
-    if (saved)
-        setenv("TMPDIR", savedValue.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    {
+        const TemporaryFolderOverride nowhere("/nonexistent/orbiview-test");
+        EXPECT_THROW(panel.init(), Exception);
+    }
     EXPECT_FALSE(panel.renderer);
     EXPECT_FALSE(panel.renderThread);
 }

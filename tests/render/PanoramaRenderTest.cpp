@@ -4,20 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "Angles.h"
+#include "BinaryFile.h"
 #include "KernelFrame.h"
 #include "PanoMathModule.h"
 #include "PanoramaRender.h"
+#include "TemporaryFolder.h"
+#include "Utf8Path.h"
 #include "timage.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +27,7 @@ constexpr double FOV_80 = 1.3962634015954636;
 
 std::vector<uint8_t> fileBytes(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readWholeFile(path).value_or(std::vector<uint8_t>());
 }
 
 void fill(timage& image, uint32_t (*pixel)(int32_t x, int32_t y))
@@ -45,31 +43,17 @@ std::vector<uint32_t> pixelsOf(const timage& image)
     return {first, first + size_t(image.getWidth()) * image.getHeight()};
 }
 
-// Each test gets its own temporary folder as $TMPDIR, so that what the renderer leaves behind
-// can be seen; the folder must be empty again at the end.
+// Each test gets its own temporary folder, so that what the renderer leaves behind can be seen;
+// the folder must be empty again at the end.
 class WithPrivateTmpdir : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/orbiview-render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        const char* old = std::getenv("TMPDIR");
-        oldTmpdir = old ? std::make_unique<std::string>(old) : nullptr;
-        setenv("TMPDIR", name, 1);
-    }
     void TearDown() override
     {
-        if (oldTmpdir)
-            setenv("TMPDIR", oldTmpdir->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-        EXPECT_TRUE(fs::is_empty(folder)) << "left behind in " << folder;
-        fs::remove_all(folder);
+        EXPECT_TRUE(fs::is_empty(folder.native())) << "left behind in " << folder.path("");
     }
 
-    fs::path folder;
-    std::unique_ptr<std::string> oldTmpdir;
+    ScratchFolder folder;
+    TemporaryFolderOverride tmpdir{utf8FromPath(folder.native())};
 };
 
 }  // namespace
@@ -84,13 +68,13 @@ TEST_F(KernelModule, LivesInAPrivateFolderWhileTheRendererLives)
         PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true);
         ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
         EXPECT_TRUE(renderer.kernelFailure().empty());
-        file = renderer.kernelPath();
+        file = pathFromUtf8(renderer.kernelPath());
         directory = file.parent_path();
-        EXPECT_EQ(file.filename(), "pano_math.so");
-        EXPECT_EQ(directory.parent_path(), folder);
-        struct stat info {};
-        ASSERT_EQ(stat(directory.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(file.filename(), PANO_MATH_FILE_NAME);
+        EXPECT_EQ(directory.parent_path(), folder.native());
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(directory).permissions(), fs::perms::owner_all);
+#endif
         EXPECT_EQ(fs::file_size(file), panoMathModuleBytes().size());
 
         // A second renderer gets a folder of its own.
@@ -109,27 +93,30 @@ TEST_F(KernelModule, FailureLeavesARendererThatDrawsNothing)
     const std::vector<uint8_t> garbage(1000, 0x5a);
     const std::vector<uint8_t> noEntry = fileBytes(NO_ENTRY_MODULE_PATH);
     ASSERT_FALSE(noEntry.empty());
+    // Below a regular file nothing can be made, even by root.
+    const ScratchFolder other;
+    ASSERT_TRUE(BinaryFile(other.path("plain"), "wb").isOpen());
+    const std::string belowAFile = utf8FromPath(other.native() / "plain" / "x");
     struct Case {
         std::span<const uint8_t> bytes;
-        const char* tmpdir;  // replaces the test's folder when set
+        std::optional<std::string> tmpdir;  // replaces the test's folder when set
         std::string reason;
     };
     const Case cases[] = {
-        {{}, nullptr, "the module is missing from the program"},
-        {garbage, nullptr, "cannot load the module: "},
-        {noEntry, nullptr, "the projection module has no entry renderImage"},
-        // Below a regular file nothing can be made, even by root.
-        {panoMathModuleBytes(), "/dev/null/x",
-         "cannot create a private folder in /dev/null/x: Not a directory"},
+        {{}, std::nullopt, "the module is missing from the program"},
+        {garbage, std::nullopt, "cannot load the module: "},
+        {noEntry, std::nullopt, "the projection module has no entry renderImage"},
+        {panoMathModuleBytes(), belowAFile, "cannot create a private folder in " + belowAFile},
     };
     for (const Case& c : cases) {
-        if (c.tmpdir)
-            setenv("TMPDIR", c.tmpdir, 1);
         timage panorama(64, 32, 4);
         timage view(40, 30, 4);
         fill(view, [](int32_t, int32_t) { return 0x00123456u; });
+        std::optional<TemporaryFolderOverride> elsewhere;
+        if (c.tmpdir)
+            elsewhere.emplace(*c.tmpdir);
         PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, c.bytes);
-        setenv("TMPDIR", folder.c_str(), 1);
+        elsewhere.reset();
 
         EXPECT_FALSE(renderer.kernelReady());
         EXPECT_TRUE(renderer.kernelPath().empty());
@@ -214,6 +201,11 @@ TEST_F(KernelCall, FrameRecordFollowsTheViewState)
 
 TEST_F(KernelCall, KernelErrorsEndThePassNormally)
 {
+#if defined(_WIN32) && !defined(_WIN64)
+    // 32-bit Windows unwinds with tables that each module's static runtime keeps to itself: an
+    // exception cannot leave a DLL there. The real kernel is built without exceptions.
+    GTEST_SKIP() << "exceptions do not cross module boundaries on 32-bit Windows";
+#endif
     PanoramaRender renderer(&panorama, 0, 360, -90, 90, false, true, fake);
     ASSERT_TRUE(renderer.kernelReady());
     renderer.attachView(&view);

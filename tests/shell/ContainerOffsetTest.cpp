@@ -46,21 +46,23 @@ TEST_F(ContainerOffsetTest, SlotCopiesInTheContainerAreIgnored)
 
 TEST_F(ContainerOffsetTest, ChangedExecutableHasNoOffset)
 {
-    const std::string stripped = write("stripped", probe);
-    ASSERT_EQ(std::system(("strip " + stripped).c_str()), 0);
     Bytes slotInFront;
     slotInFront.append(slot).append(probe);
     struct Case {
         const char* name;
         std::string path;
     };
-    const Case cases[] = {
-        {"stripped after the build", stripped},
+    std::vector<Case> cases = {
         {"cut short", write("cut", {probe.begin(), probe.begin() + ptrdiff_t(probe.size() / 2 + 100)})},
         {"a second slot in front of the container", write("two", slotInFront.data)},
         {"no slot", write("none", std::vector<uint8_t>(1000, 0x41))},
         {"missing", dir.path("missing")},
     };
+#ifndef _WIN32  // the build machine's strip knows the executables of its own system
+    const std::string stripped = write("stripped", probe);
+    ASSERT_EQ(std::system(("strip " + stripped).c_str()), 0);
+    cases.push_back({"stripped after the build", stripped});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readOffsetSlot(c.path), std::nullopt);

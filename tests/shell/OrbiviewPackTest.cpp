@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <map>
 
@@ -77,9 +75,12 @@ TEST_F(OrbiviewPackTest, EveryFieldRoundTripsThroughSetAndInfo)
     ASSERT_GT(written.size(), viewer.size());
     EXPECT_TRUE(std::equal(viewer.begin(), viewer.end(), written.begin()));
     EXPECT_EQ(loadPanoJpeg({player, viewer.size()}), readFile(panorama));
-    struct stat status;
-    ASSERT_EQ(stat(player.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0755u);
+#ifndef _WIN32
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(player).permissions(),
+              perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                  perms::others_exec);
+#endif
 }
 
 TEST_F(OrbiviewPackTest, FriendlyOptionsAndDefaults)
@@ -109,7 +110,7 @@ TEST_F(OrbiviewPackTest, FriendlyOptionsAndDefaults)
 
 TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
 {
-    const std::string notJpeg = dir.path("not.jpg"), huge = dir.path("huge.jpg"), stripped = dir.path("stripped");
+    const std::string notJpeg = dir.path("not.jpg"), huge = dir.path("huge.jpg"), changed = dir.path("changed");
     writeFile(notJpeg, {'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'});
     std::vector<uint8_t> hugeJpeg = readFile(panorama);
     for (size_t i = 0; i + 8 < hugeJpeg.size(); ++i) {
@@ -119,8 +120,9 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
         }
     }
     writeFile(huge, hugeJpeg);
-    writeFile(stripped, readFile(ORBIVIEW_VIEWER));
-    ASSERT_EQ(std::system(("strip " + stripped).c_str()), 0);
+    // A viewer changed after the build (the build already strips it): some of its end cut off.
+    const std::vector<uint8_t> viewer = readFile(ORBIVIEW_VIEWER);
+    writeFile(changed, {viewer.begin(), viewer.end() - 100});
 
     struct Case {
         std::vector<std::string> arguments;
@@ -130,7 +132,7 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
         {{notJpeg, "-o", player}, "Not a JPEG file"},
         {{huge, "-o", player}, "The panorama is too large: 16384 x 16384 pixels"},
         {{dir.path("missing.jpg"), "-o", player}, "cannot read"},
-        {{"--viewer", stripped, panorama, "-o", player}, "offset slot"},
+        {{"--viewer", changed, panorama, "-o", player}, "offset slot"},
         {{"--viewer", panorama, panorama, "-o", player}, "offset slot"},
         {{"--fov-range", "0,90", panorama, "-o", player}, "fovMin"},
         {{"--fov-range", "10,180", panorama, "-o", player}, "fovMax"},
@@ -144,7 +146,7 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
         {{"--projection", "spherical", panorama, "-o", player}, "not one of"},
         {{panorama}, "expected one PANORAMA.jpg"},
         {{panorama, panorama, "-o", player}, "expected one PANORAMA.jpg"},
-        {{"--bogus", panorama, "-o", player}, "unrecognized option"},
+        {{"--bogus", panorama, "-o", player}, "bogus"},  // in getopt's words, which vary
         {{"--info", player, panorama}, "--info takes"},
     };
     for (const Case& c : cases) {
@@ -158,6 +160,19 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
     }
     // Nothing but the inputs is left behind: no temporary files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("")), {}), 4);
+}
+
+// Paths reach the tool and its files as they are, whatever characters they have.
+TEST_F(OrbiviewPackTest, PathsBeyondAscii)
+{
+    constexpr char8_t NAME[] = u8"H\u00e4fen \u6e2f\U0001F30A";
+    const std::string jpeg = dir.path(reinterpret_cast<const char*>(NAME) + std::string(".jpg"));
+    const std::string named = dir.path(reinterpret_cast<const char*>(NAME));
+    writeFile(jpeg, readFile(panorama));
+    const ProcessResult packed = pack({jpeg, "-o", named});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.native() / std::filesystem::path(NAME)));
+    EXPECT_EQ(infoFields(pack({"--info", named}).out).at("image"), "32x16");
 }
 
 TEST_F(OrbiviewPackTest, InfoWithoutARecordExits1)

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -26,14 +25,15 @@ protected:
         container.append(containerHead(params, jpeg.size())).append(jpeg);
     }
 
-    // Runs a copy of the probe with `appended` behind it.
-    ProcessResult runPlayer(const std::vector<uint8_t>& appended)
+    // Runs a copy of the probe, named `name`, with `appended` behind it.
+    ProcessResult runPlayer(const std::vector<uint8_t>& appended, const std::string& name = "player")
     {
         Bytes file;
         file.append(probe).append(appended);
-        const std::string path = dir.path("player");
+        const std::string path = dir.path(name);
         writeFile(path, file.data);
-        chmod(path.c_str(), 0755);
+        std::filesystem::permissions(pathFromUtf8(path), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
         return runProcess({path}, std::chrono::seconds(20));
     }
 
@@ -52,6 +52,10 @@ TEST_F(PlayerFileSelfTest, ReadersFindTheContainerBehindTheirOwnExecutable)
 
     const ProcessResult bare = runPlayer({});
     EXPECT_EQ(bare.out, "params = none\nimage = none\n");
+
+    // The own file is found by its full name, whatever characters that has.
+    const char* name = reinterpret_cast<const char*>(u8"H\u00e4fen \u6e2f\U0001F30A.exe");
+    EXPECT_EQ(runPlayer(container.data, name).out, "params = Self test\nimage = 16x8\n");
 
     std::vector<uint8_t> damaged = container.data;
     damaged[RECORD_START + PARAMS_SIZE + 5] = 'X';  // the JPEG's first byte

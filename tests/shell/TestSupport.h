@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "TemporaryFolder.h"
+
 // A picture to compress: interleaved samples, row 0 first.
 struct JpegPicture {
     int width = 0;
@@ -58,29 +60,21 @@ public:
 };
 
 // A private folder, removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+using TempDir = ScratchFolder;
 
-private:
-    std::string dir;
-};
-
+// Whole files by UTF-8 path; both throw when that fails.
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::string& path);
 
 struct ProcessResult {
     int exitCode = -1;     // -1 when it did not exit normally
-    int signal = 0;        // the signal that ended it, if one did
+    int signal = 0;        // the signal that ended it, if one did (Linux)
     bool timedOut = false; // killed at the time limit
-    std::string out;
+    std::string out;       // the output streams, line ends as "\n"
     std::string err;
 };
 
-// Runs argv[0] with the arguments, its output streams captured; kills it at the time limit.
+// Runs argv[0] with the arguments (UTF-8), its output streams captured; kills it at the time
+// limit. In posix/ and win32/.
 ProcessResult runProcess(const std::vector<std::string>& argv,
                          std::chrono::milliseconds limit = std::chrono::seconds(30));

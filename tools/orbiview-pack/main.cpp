@@ -1,26 +1,27 @@
 // orbiview-pack: makes a player file from a panorama JPEG and a viewer executable, and prints the
 // parameter record of a player file.
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <stdexcept>
 
+#include "ArgumentVector.h"
+#include "AtomicFile.h"
+#include "BinaryFile.h"
 #include "ContainerOffset.h"
+#include "EntryPoint.h"
 #include "Exception.h"
 #include "JpegDecoder.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
 #include "SystemServices.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -59,13 +60,11 @@ constexpr const char* USAGE =
     std::exit(EXIT_FAILED);
 }
 
-std::vector<uint8_t> readWholeFile(const std::string& path)
+std::vector<uint8_t> readInput(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse("cannot read " + path + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) refuse("cannot read " + path);
-    return bytes;
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    if (!bytes) refuse("cannot read " + path + ": " + std::strerror(errno));
+    return std::move(*bytes);
 }
 
 int printInfo(const std::string& path)
@@ -82,37 +81,10 @@ int printInfo(const std::string& path)
     return 0;
 }
 
-// Writes the parts one after the other to a temporary file beside `path`, mode 0755, and renames
-// it into place, so that a failure leaves no half-written player file.
-void writePlayerFile(const std::string& path, const std::vector<std::span<const uint8_t>>& parts)
-{
-    const std::filesystem::path target(path);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) fail("cannot create a file beside " + path + ": " + std::strerror(errno));
-    bool written = fchmod(fd, 0755) == 0;
-    for (std::span<const uint8_t> part : parts) {
-        for (size_t done = 0; written && done < part.size();) {
-            const ssize_t n = write(fd, part.data() + done, part.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            written = n > 0;
-            if (written) done += size_t(n);
-        }
-    }
-    written = fsync(fd) == 0 && written;
-    const int error = errno;
-    written = close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(written ? errno : error);
-        unlink(temporary.c_str());
-        fail("cannot write " + path + ": " + reason);
-    }
-}
-
 void pack(const std::string& jpegPath, const std::string& outputPath, const std::string& viewerPath,
           const std::vector<RecordOption>& options)
 {
-    const std::vector<uint8_t> jpeg = readWholeFile(jpegPath);
+    const std::vector<uint8_t> jpeg = readInput(jpegPath);
     JpegSize size{};
     try {
         size = readJpegSize(jpeg);
@@ -132,7 +104,7 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
                " (ranges need MIN < MAX, fields of view lie in (0, 180), windows in 100 .. 16384)");
     }
 
-    const std::vector<uint8_t> viewer = readWholeFile(viewerPath);
+    const std::vector<uint8_t> viewer = readInput(viewerPath);
     if (readOffsetSlot(viewerPath) != viewer.size()) {
         refuse(viewerPath + " is not a viewer whose offset slot holds its own size (stripped or changed after the build?)");
     }
@@ -142,12 +114,16 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
     } catch (const std::length_error& error) {
         refuse(jpegPath + ": " + error.what());
     }
-    writePlayerFile(outputPath, {viewer, head, jpeg});
+    // A failure leaves no half-written player file.
+    const std::vector<std::span<const uint8_t>> parts = {viewer, head, jpeg};
+    if (const std::optional<std::string> error = writeFileAtomically(outputPath, parts, true)) {
+        fail(*error);
+    }
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
     constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2;
     std::vector<option> longOptions = {
@@ -162,7 +138,9 @@ int main(int argc, char** argv)
 
     std::string output, viewer, info;
     std::vector<RecordOption> options;
-    for (int c; (c = getopt_long(argc, argv, "o:h", longOptions.data(), nullptr)) != -1;) {
+    ArgumentVector argv("orbiview-pack", arguments);
+    int c;
+    while ((c = getopt_long(argv.argc(), argv.argv(), "o:h", longOptions.data(), nullptr)) != -1) {
         switch (c) {
         case 'o': output = optarg; break;
         case OPTION_VIEWER: viewer = optarg; break;
@@ -180,7 +158,7 @@ int main(int argc, char** argv)
             return EXIT_REFUSED;
         }
     }
-    const int positional = argc - optind;
+    const int positional = argv.argc() - optind;
 
     if (!info.empty()) {
         if (positional != 0 || !output.empty() || !viewer.empty() || !options.empty()) {
@@ -189,7 +167,10 @@ int main(int argc, char** argv)
         return printInfo(info);
     }
     if (positional != 1 || output.empty()) refuse("expected one PANORAMA.jpg and -o PLAYER (see --help)");
-    if (viewer.empty()) viewer = (std::filesystem::path(ownExecutablePath()).parent_path() / "orbiview").string();
-    pack(argv[optind], output, viewer, options);
+    if (viewer.empty()) {
+        const std::filesystem::path folder = pathFromUtf8(ownExecutablePath()).parent_path();
+        viewer = utf8FromPath(folder / ORBIVIEW_VIEWER_FILE_NAME);
+    }
+    pack(argv.argv()[optind], output, viewer, options);
     return 0;
 }

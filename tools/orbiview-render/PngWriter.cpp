@@ -6,7 +6,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include "BinaryFile.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -53,22 +57,24 @@ bool writeImage(png_structp png, png_infop info, FILE* file, const uint32_t* fir
 std::optional<std::string> writePng(const std::string& path, const uint32_t* first, int32_t width,
                                     int32_t height, size_t stride)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    BinaryFile file(path, "wb");
+    if (!file.isOpen())
         return "cannot create " + path + ": " + std::strerror(errno);
 
     PngError error;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> rowBuffer(size_t(width) * 3);
-    bool written = info && writeImage(png, info, file, first, width, height, stride, rowBuffer.data());
+    bool written =
+        info && writeImage(png, info, file.get(), first, width, height, stride, rowBuffer.data());
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (std::fclose(file) != 0 && written) {
+    if (!file.close() && written) {
         written = false;
         std::snprintf(error.text, sizeof error.text, "%s", std::strerror(errno));
     }
     if (!written) {
-        std::remove(path.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(pathFromUtf8(path), ignored);
         return "cannot write " + path + ": " + (*error.text ? error.text : "out of memory");
     }
     return std::nullopt;

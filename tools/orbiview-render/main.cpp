@@ -9,15 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Angles.h"
+#include "ArgumentVector.h"
+#include "BinaryFile.h"
 #include "ContainerOffset.h"
+#include "EntryPoint.h"
 #include "Exception.h"
 #include "JpegDecoder.h"
 #include "Font.h"
@@ -116,15 +117,12 @@ View parseView(const std::string& text)
     return {(*numbers)[0], (*numbers)[1], (*numbers)[2]};
 }
 
-std::vector<uint8_t> readWholeFile(const std::string& path)
+std::vector<uint8_t> readInput(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    if (!bytes)
         refuse("cannot read " + path + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        refuse("cannot read " + path);
-    return bytes;
+    return std::move(*bytes);
 }
 
 struct Panorama {
@@ -156,7 +154,7 @@ Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<Re
 // A JPEG: the record orbiview-pack would make for it.
 Panorama loadJpeg(const std::string& path, const std::vector<RecordOption>& options)
 {
-    const std::vector<uint8_t> jpeg = readWholeFile(path);
+    const std::vector<uint8_t> jpeg = readInput(path);
     Panorama panorama{};
     try {
         const JpegSize size = readJpegSize(jpeg);
@@ -201,7 +199,7 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
 
 }  // namespace
 
-int main(int argc, char** argv)
+int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
     constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3, OPTION_PANEL = 4;
     std::vector<option> longOptions = {
@@ -222,7 +220,9 @@ int main(int argc, char** argv)
     std::optional<View> view;
     bool bilinear = true;
     std::vector<RecordOption> options;
-    for (int c; (c = getopt_long(argc, argv, "o:h", longOptions.data(), nullptr)) != -1;) {
+    ArgumentVector argv("orbiview-render", arguments);
+    int c;
+    while ((c = getopt_long(argv.argc(), argv.argv(), "o:h", longOptions.data(), nullptr)) != -1) {
         switch (c) {
         case 'o':
             output = optarg;
@@ -254,10 +254,10 @@ int main(int argc, char** argv)
             return EXIT_REFUSED;
         }
     }
-    if (argc - optind != 1 || output.empty())
+    if (argv.argc() - optind != 1 || output.empty())
         refuse("expected one INPUT and -o OUT.png (see --help)");
 
-    const Panorama panorama = loadInput(argv[optind], options);
+    const Panorama panorama = loadInput(argv.argv()[optind], options);
     const _orbiviewParams& params = panorama.params;
     if (panel && size)
         refuse("--size and --panel exclude each other");

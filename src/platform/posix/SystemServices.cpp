@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <vector>
@@ -25,4 +26,15 @@ bool openWebAddress(const std::string& address)
                                nullptr};
     pid_t pid;
     return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+uint32_t ownProcessId()
+{
+    return uint32_t(getpid());
+}
+
+bool processRunning(uint32_t processId)
+{
+    // Signal 0 only asks whether the process exists; another user's answers EPERM.
+    return processId <= uint32_t(INT_MAX) && (kill(pid_t(processId), 0) == 0 || errno != ESRCH);
 }

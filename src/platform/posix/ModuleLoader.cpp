@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ModuleFolders.h"
+#include "WriteAll.h"
+
 namespace {
 
 std::string systemError(const std::string& what)
@@ -23,25 +26,6 @@ std::string temporaryFolder()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-// Writes all of bytes to fd, resuming after partial writes and interruptions.
-bool writeAll(int fd, std::span<const uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes = bytes.subspan(size_t(written));
-    }
-    return true;
 }
 
 // Creates path exclusively and fills it with bytes; on failure nothing is left at path.
@@ -78,7 +62,9 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
     }
 
     const std::string parent = temporaryFolder();
-    std::string directory = (parent == "/" ? std::string() : parent) + "/orbiview-XXXXXX";
+    sweepModuleFolders(parent);
+    std::string directory =
+        (parent == "/" ? std::string() : parent) + "/" + moduleFolderPrefix() + "XXXXXX";
     if (!::mkdtemp(directory.data())) {  // mode 0700
         error = systemError("cannot create a private folder in " + parent);
         return nullptr;

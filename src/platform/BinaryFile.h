@@ -1,31 +1,27 @@
 #pragma once
-// A file opened for raw byte access, closed when it goes out of scope, with the few positioned
-// reads the player-file code needs. Offsets are 64-bit; reads report whether they got every byte.
+// A file opened by its UTF-8 path for raw byte access, closed when it goes out of scope, with the
+// few positioned reads and writes the player-file code and the tools need. Offsets are 64-bit;
+// reads report whether they got every byte. On failure errno tells why.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class BinaryFile {
 public:
-    // Opens `path` with the fopen `mode` ("rb" or "r+b"); check isOpen() before use.
-    BinaryFile(const std::string& path, const char* mode) : file(std::fopen(path.c_str(), mode)) {}
+    // Opens `path` with the fopen `mode` ("rb", "r+b" or "wb"); check isOpen() before use.
+    BinaryFile(const std::string& path, const char* mode);
 
     bool isOpen() const { return file != nullptr; }
     std::FILE* get() const { return file.get(); }
 
-    // The file's size in bytes, or none when it cannot be told.
-    std::optional<uint64_t> size() const
-    {
-        if (std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-        const off_t end = ftello(file.get());
-        if (end < 0) return std::nullopt;
-        return uint64_t(end);
-    }
+    // The file's size in bytes, or none when it cannot be told. Moves to the end.
+    std::optional<uint64_t> size() const;
 
-    bool seek(uint64_t position) { return fseeko(file.get(), off_t(position), SEEK_SET) == 0; }
+    bool seek(uint64_t position);
 
     // Reads `count` bytes at the current position; false on a short read.
     bool read(void* destination, size_t count)
@@ -45,9 +41,16 @@ public:
         return std::fwrite(source, 1, count, file.get()) == count && std::fflush(file.get()) == 0;
     }
 
+    // Closes the file now; false when that fails, which can be the first report of a write that
+    // did not reach the disk.
+    bool close() { return file && std::fclose(file.release()) == 0; }
+
 private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> file;
 };
+
+// All bytes of the file at `path` (UTF-8); none when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);

@@ -1,0 +1,48 @@
+#include "PixelMemory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
+
+uint8_t* allocatePixelMemory(size_t bytes)
+{
+    if (bytes < LARGE_PIXEL_STORE_BYTES)
+        return new (std::nothrow) uint8_t[bytes];
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);  // advice only: without huge pages it works the same
+#endif
+#ifdef MADV_DONTFORK
+    // A child process (the window system's helpers fork) needs no pixels; sharing them would
+    // copy each page the parent writes while the child lives.
+    madvise(p, bytes, MADV_DONTFORK);
+#endif
+    return static_cast<uint8_t*>(p);
+}
+
+void releasePixelMemory(uint8_t* memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    if (bytes < LARGE_PIXEL_STORE_BYTES)
+        delete[] memory;
+    else
+        munmap(memory, bytes);
+}
+
+void prefaultPixelMemory(std::stop_token stop, uint8_t* memory, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < LARGE_PIXEL_STORE_BYTES)
+        return;  // from the heap: not aligned to pages, and too small to matter
+    constexpr size_t STEP = size_t(2) << 20;  // a huge page
+    for (size_t done = 0; done < bytes && !stop.stop_requested(); done += STEP)
+        if (madvise(memory + done, std::min(STEP, bytes - done), MADV_POPULATE_WRITE) != 0)
+            return;  // not offered by this kernel
+#else
+    (void)stop, (void)memory, (void)bytes;
+#endif
+}

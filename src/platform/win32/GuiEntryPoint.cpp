@@ -1,0 +1,19 @@
+// The entry of a GUI program (linked with -mwindows -municode).
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "EntryPoint.h"
+#include "WideText.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    if (wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)  // behind the program's name
+            arguments.push_back(narrow(split[i]));
+        LocalFree(split);
+    }
+    return programMain(narrow(commandLine), arguments);
+}

@@ -1,0 +1,30 @@
+#include "PixelMemory.h"
+
+#include <windows.h>
+
+#include <new>
+
+uint8_t* allocatePixelMemory(size_t bytes)
+{
+    if (bytes < LARGE_PIXEL_STORE_BYTES)
+        return new (std::nothrow) uint8_t[bytes];
+    // Committed at once, so that running out of memory shows here rather than at a later write.
+    return static_cast<uint8_t*>(
+        VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+void releasePixelMemory(uint8_t* memory, size_t bytes)
+{
+    if (!memory)
+        return;
+    if (bytes < LARGE_PIXEL_STORE_BYTES)
+        delete[] memory;
+    else
+        VirtualFree(memory, 0, MEM_RELEASE);
+}
+
+void prefaultPixelMemory(std::stop_token, uint8_t*, size_t)
+{
+    // Windows offers no way to map pages for writing without writing to them, which would race
+    // with the thread that fills the store.
+}

@@ -1,0 +1,76 @@
+// Replacing a file as a whole: the parts in order, nothing left beside it, and on failure the old
+// file as it was.
+
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include "BinaryFile.h"
+#include "TemporaryFolder.h"
+#include "Utf8Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(utf8FromPath(entry.path().filename()));
+    return names;
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheFileWithThePartsInOrder)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.path("player");
+    const std::vector<uint8_t> old = {9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_EQ(writeFileAtomically(path, {old}, false), std::nullopt);
+    const std::vector<uint8_t> a = {1, 2}, b = {}, c = {3};
+    ASSERT_EQ(writeFileAtomically(path, {a, b, c}, true), std::nullopt);
+    EXPECT_EQ(readWholeFile(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(namesIn(folder.native()), std::vector<std::string>{"player"});
+}
+
+#ifndef _WIN32
+TEST(AtomicFile, ExecutableOrNot)
+{
+    using fs::perms;
+    const ScratchFolder folder;
+    for (const bool executable : {true, false}) {
+        const std::string path = folder.path(executable ? "program" : "data");
+        ASSERT_EQ(writeFileAtomically(path, {}, executable), std::nullopt);
+        const perms everyoneReads = perms::owner_read | perms::owner_write | perms::group_read |
+                                    perms::others_read;
+        EXPECT_EQ(fs::status(path).permissions(),
+                  executable ? everyoneReads | perms::owner_exec | perms::group_exec |
+                                   perms::others_exec
+                             : everyoneReads);
+    }
+}
+#endif
+
+TEST(AtomicFile, FailureLeavesWhatWasThere)
+{
+    const ScratchFolder folder;
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+
+    const std::string inMissingFolder = folder.path("missing/player");
+    const std::optional<std::string> notMade = writeFileAtomically(inMissingFolder, {bytes}, false);
+    ASSERT_TRUE(notMade);
+    EXPECT_EQ(notMade->rfind("cannot create a file beside " + inMissingFolder + ": ", 0), 0u)
+        << *notMade;
+
+    // A folder in the way is not replaced; the written file does not stay beside it.
+    const std::string occupied = folder.path("occupied");
+    fs::create_directory(folder.native() / "occupied");
+    ASSERT_TRUE(BinaryFile(folder.path("occupied/inside"), "wb").isOpen());
+    const std::optional<std::string> notMoved = writeFileAtomically(occupied, {bytes}, false);
+    ASSERT_TRUE(notMoved);
+    EXPECT_EQ(notMoved->rfind("cannot write " + occupied + ": ", 0), 0u) << *notMoved;
+    EXPECT_EQ(namesIn(folder.native()), std::vector<std::string>{"occupied"});
+    EXPECT_TRUE(fs::exists(folder.native() / "occupied" / "inside"));
+}
