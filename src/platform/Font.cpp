@@ -4,14 +4,12 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 #include "Exception.h"
 #include "Windows1252.h"
@@ -24,49 +22,10 @@ std::string faceNameOf(const LOGFONT& description)
     return std::string(name, strnlen(name, sizeof description.lfFaceName));
 }
 
-struct FaceChoice {
-    std::string file;
-    int index = 0;
-    bool embolden = false;  // the face is lighter than asked: embolden its outlines
-};
-
-// fontconfig's best match for the description. A family that is not installed falls back to the
-// configured sans; weight and slant take part in the match, so a bold request stays bold.
-FaceChoice matchFace(const LOGFONT& description)
+FaceRequest requestOf(const LOGFONT& description)
 {
-    // fontconfig keeps its configuration until FcFini; end it with the process, so that nothing
-    // of it is left behind (leak checkers see it otherwise).
-    struct Session {
-        ~Session() { FcFini(); }
-    };
-    static Session session;
-    static std::mutex fontconfigMutex;
-    std::lock_guard lock(fontconfigMutex);
-
-    FcPattern* pattern = FcPatternCreate();
-    const std::string family = faceNameOf(description);
-    if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const int weight = description.lfWeight > 0 ? description.lfWeight : 400;  // 0: don't care
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, description.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-
-    FaceChoice choice;
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-            choice.file = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &choice.index);
-        FcBool embolden = FcFalse;
-        FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
-        choice.embolden = embolden;
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return choice;
+    return {faceNameOf(description), description.lfHeight, description.lfWeight,
+            description.lfItalic != 0};
 }
 
 }  // namespace
@@ -85,8 +44,7 @@ LOGFONT makeLogFont(std::string_view faceName, int32_t height, int32_t weight, b
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    std::string file;
-    bool embolden = false;
+    FontFace source;  // keeps the bytes of a face in memory for as long as the face is open
     int ascent = 0, descent = 0;
     bool underline = false;
     int underlinePosition = 1, underlineThickness = 1;
@@ -100,9 +58,31 @@ struct Font::Impl {
             FT_Done_FreeType(library);
     }
 
+    bool open(FontFace candidate);
+    std::string name() const;
     void setSize(const LOGFONT& description);
     Glyph render(char32_t code) const;
 };
+
+// Opens the candidate with FreeType; false, with nothing open, when it cannot be opened.
+bool Font::Impl::open(FontFace candidate)
+{
+    source = std::move(candidate);
+    const FT_Error error =
+        source.file.empty()
+            ? FT_New_Memory_Face(library, source.bytes.data(), FT_Long(source.bytes.size()),
+                                 source.index, &face)
+            : FT_New_Face(library, source.file.c_str(), source.index, &face);
+    if (error)
+        face = nullptr;
+    return !error;
+}
+
+// The face's name in messages.
+std::string Font::Impl::name() const
+{
+    return source.file.empty() ? "The font in memory" : "The font file " + source.file;
+}
 
 // Sizes the face as GDI does: the em for a negative height, the cell for a positive one, with
 // the cell taken from the Windows metrics of the face where it has them.
@@ -117,7 +97,7 @@ void Font::Impl::setSize(const LOGFONT& description)
                 std::abs(face->available_sizes[best].height - want))
                 best = i;
         if (face->num_fixed_sizes == 0 || FT_Select_Size(face, best))
-            throw Exception("The font file " + file + " has no usable size");
+            throw Exception(name() + " has no usable size");
         ascent = int((face->size->metrics.ascender + 63) >> 6);
         descent = int((-face->size->metrics.descender + 63) >> 6);
         return;
@@ -136,7 +116,7 @@ void Font::Impl::setSize(const LOGFONT& description)
         em = description.lfHeight * unitsPerEm / (unitsAscent + unitsDescent);
     em = std::clamp(em, 1.0, 4096.0);
     if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64)), 72, 72))
-        throw Exception("The font file " + file + " cannot be sized");
+        throw Exception(name() + " cannot be sized");
     const double scale = em / unitsPerEm;
     ascent = int(std::lround(unitsAscent * scale));
     descent = int(std::lround(unitsDescent * scale));
@@ -152,7 +132,7 @@ Glyph Font::Impl::render(char32_t code) const
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL))
         return glyph;
     FT_GlyphSlot slot = face->glyph;
-    if (embolden)
+    if (source.embolden)
         FT_GlyphSlot_Embolden(slot);
     glyph.advance = int((slot->advance.x + 32) >> 6);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL))
@@ -178,24 +158,23 @@ Glyph Font::Impl::render(char32_t code) const
     return glyph;
 }
 
-Font::Font(const LOGFONT& description) : d(std::make_unique<Impl>())
+Font::Font(const LOGFONT& description) : Font(description, findSystemFace(requestOf(description)))
 {
-    const FaceChoice choice = matchFace(description);
-    if (choice.file.empty())
-        throw Exception("No font could be found for \"" + faceNameOf(description) + "\"");
+}
+
+Font::Font(const LOGFONT& description, std::optional<FontFace> face) : d(std::make_unique<Impl>())
+{
     if (FT_Init_FreeType(&d->library))
         throw Exception("The font library could not be started");
-    if (FT_New_Face(d->library, choice.file.c_str(), choice.index, &d->face))
-        throw Exception("The font file " + choice.file + " could not be opened");
-    d->file = choice.file;
-    d->embolden = choice.embolden;
+    if (!(face && d->open(std::move(*face))) && !d->open(embeddedFace()))
+        throw Exception("No font could be opened for \"" + faceNameOf(description) + "\"");
     d->underline = description.lfUnderline != 0;
     d->setSize(description);
 }
 
 Font::~Font() = default;
 
-const std::string& Font::faceFile() const { return d->file; }
+const FontFace& Font::face() const { return d->source; }
 int Font::ascent() const { return d->ascent; }
 int Font::cellHeight() const { return d->ascent + d->descent; }
 bool Font::underlined() const { return d->underline; }

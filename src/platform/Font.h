@@ -1,13 +1,15 @@
 #pragma once
-// A font described in LOGFONT terms and realised with FreeType; the face is found with
-// fontconfig, and a face that is missing falls back to the nearest sans of the same weight.
-// A Font may be used from one thread at a time.
+// A font described in LOGFONT terms and realised with FreeType. The system picks the face
+// (a face that is missing falls back to the nearest sans of the same weight); without one the
+// embedded bold sans is used. A Font may be used from one thread at a time.
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "FontFace.h"
 
 struct LOGFONT {
     int32_t lfHeight = 0;     // negative: character height in pixels; positive: cell height
@@ -40,16 +42,18 @@ struct Glyph {
 
 class Font {
 public:
-    // CreateFontIndirect. The em is |lfHeight| pixels for a negative height; a positive height
-    // is the cell (ascent + descent); 0 means the 12-pixel em. Throws Exception when no face at
-    // all can be found.
+    // CreateFontIndirect with the face the system picks for the description. The em is
+    // |lfHeight| pixels for a negative height; a positive height is the cell (ascent +
+    // descent); 0 means the 12-pixel em. Throws Exception when not even the embedded face opens.
     explicit Font(const LOGFONT& description);
+    // The same with the given face; the embedded face when there is none or it does not open.
+    Font(const LOGFONT& description, std::optional<FontFace> face);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // The file of the face that was chosen (for diagnostics and tests).
-    const std::string& faceFile() const;
+    // The face that was chosen (for diagnostics and tests).
+    const FontFace& face() const;
     int ascent() const;      // pixels from the cell top to the baseline
     int cellHeight() const;  // ascent + descent
     bool underlined() const;

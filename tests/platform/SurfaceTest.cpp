@@ -185,8 +185,10 @@ TEST_F(SurfaceText, DrawsInsideItsCellOnly)
 
 TEST_F(SurfaceText, BlendsPartialCoverageBetweenTheColours)
 {
-    const Font font(makeLogFont("Tahoma", -12, 700));
-    const auto [s, cell] = draw(font, 5, 4, "O");
+    // Larger than the bitmap strikes some faces carry for small sizes (Wine's Tahoma has them
+    // up to 16 pixels), which have no partial coverage.
+    const Font font(makeLogFont("Tahoma", -24, 700));
+    const auto [s, cell] = draw(font, 5, 4, "O", 60, 50);
     bool partial = false;
     for (int y = cell.top; y < cell.bottom; ++y)
         for (int x = cell.left; x < cell.right; ++x) {
