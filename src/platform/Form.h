@@ -76,9 +76,11 @@ public:
     void keyInput(Message message);
     // Shows the Cursor of the control under the last pointer position (after a Cursor changed).
     void refreshCursor();
-    // The window lost the input focus: a held left button is released (WM_LBUTTONUP to the
-    // capture holder), so no drag outlives the focus.
+    // The window lost the input focus, or the system gave the mouse capture to another window
+    // (its release would not reach us): a held left button is released (WM_LBUTTONUP to the
+    // capture holder), so no drag outlives either.
     void windowDeactivated();
+    void captureLost();
 
 private:
     friend class Control;

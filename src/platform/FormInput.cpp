@@ -61,6 +61,11 @@ void Form::refreshCursor()
 
 void Form::windowDeactivated()
 {
+    captureLost();
+}
+
+void Form::captureLost()
+{
     if (!capture)
         return;
     mouseInput(mouseMessage(msg::WM_LBUTTONUP, 0, pointerX, pointerY));

@@ -1,20 +1,26 @@
-// The viewer executable: the player's start-up over the SDL2 backend.
+// The viewer executable: the player's start-up over the system's window backend (Win32 on
+// Windows, SDL2 elsewhere).
 
 #include <string>
 #include <vector>
 
 #include "Application.h"
 #include "Backend.h"
-#include "SdlBackend.h"
+#include "EntryPoint.h"
 #include "Startup.h"
 
-int main(int argc, char** argv)
+#ifdef _WIN32
+#include "Win32Backend.h"
+constexpr auto makeWindowBackend = &makeWin32Backend;
+#else
+#include "SdlBackend.h"
+constexpr auto makeWindowBackend = &makeSdlBackend;
+#endif
+
+int programMain(const std::string& argumentText, const std::vector<std::string>& arguments)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string argumentText;
-    for (const std::string& argument : arguments)
-        argumentText += (argumentText.empty() ? "" : " ") + argument;
-    const int exitCode = orbiviewMain(argumentText, arguments, {makeSdlBackend, wrapForeignWindow});
+    const int exitCode =
+        orbiviewMain(argumentText, arguments, {makeWindowBackend, wrapForeignWindow});
     app().destroyForms();
     return exitCode;
 }

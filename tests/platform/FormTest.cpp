@@ -347,19 +347,28 @@ TEST_F(FormTest, ADestroyedControlLeavesTheFocusAndTheCapture)
     form->mouseInput(mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, 12, 22));
 }
 
-TEST_F(FormTest, LosingTheFocusReleasesAHeldButton)
+TEST_F(FormTest, LosingTheFocusOrTheCaptureReleasesAHeldButton)
 {
-    Probe* probe;
-    TestForm* form = shownFormWithProbe(probe);
-    form->mouseInput(mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 12, 22));
-    form->mouseInput(mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, 14, 25));
-    form->windowDeactivated();
-    ASSERT_EQ(probe->seen.size(), 3u);
-    EXPECT_EQ(probe->seen[2].msg, msg::WM_LBUTTONUP);
-    EXPECT_EQ(probe->seen[2].x, 4);
-    EXPECT_EQ(form->captureControl(), nullptr);
-    form->windowDeactivated();  // nothing held: nothing sent
-    EXPECT_EQ(probe->seen.size(), 3u);
+    const struct {
+        const char* event;
+        void (Form::*report)();
+    } losses[] = {{"focus lost", &Form::windowDeactivated}, {"capture lost", &Form::captureLost}};
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.event);
+        Probe* probe;
+        TestForm* form = shownFormWithProbe(probe);
+        form->mouseInput(mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 12, 22));
+        form->mouseInput(mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, 14, 25));
+        (form->*loss.report)();
+        ASSERT_EQ(probe->seen.size(), 3u);
+        EXPECT_EQ(probe->seen[2].msg, msg::WM_LBUTTONUP);
+        EXPECT_EQ(probe->seen[2].x, 4);
+        EXPECT_EQ(form->captureControl(), nullptr);
+        EXPECT_FALSE(backend->captured(*form));
+        (form->*loss.report)();  // nothing held: nothing sent
+        EXPECT_EQ(probe->seen.size(), 3u);
+        app().destroyForms();
+    }
 }
 
 TEST_F(FormTest, ThePointerShowsTheCursorOfTheControlUnderIt)

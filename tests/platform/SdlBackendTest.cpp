@@ -232,6 +232,48 @@ TEST_F(SdlBackendTest, InputEventsBecomeMessagesForTheRightControl)
     EXPECT_EQ(wheelDelta(probe->seen[2]), -120);
 }
 
+// The system takes the pointer grab of a window that is hidden or minimized: the release that
+// would end a drag never comes.
+class SdlGrabLossTest : public SdlBackendTest,
+                        public ::testing::WithParamInterface<SDL_WindowEventID> {};
+
+TEST_P(SdlGrabLossTest, AWindowNoLongerViewableEndsADrag)
+{
+    Probe* probe;
+    Form* form = formWithProbe(probe, "Grab");
+    form->Show();
+    probe->SetFocus();
+    const uint32_t id = SDL_GetWindowID(windowTitled("Grab"));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = GetParam();
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = id;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    probe->onKey = [](const Message&) { app().MainForm->Close(); };
+    app().Run();
+
+    std::vector<uint32_t> kinds;
+    for (const Message& m : probe->seen)
+        kinds.push_back(m.msg);
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{msg::WM_LBUTTONDOWN, msg::WM_LBUTTONUP,
+                                            msg::CN_KEYDOWN}));
+    EXPECT_EQ(form->captureControl(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenOrMinimized, SdlGrabLossTest,
+                         ::testing::Values(SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED));
+
 TEST_F(SdlBackendTest, ClosingTheWindowThroughItsFrameClosesTheForm)
 {
     Probe* probe;

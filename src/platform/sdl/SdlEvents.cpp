@@ -38,6 +38,11 @@ void handleWindowEvent(SdlState& state, const SDL_WindowEvent& event)
         state.buttons &= ~SDL_BUTTON_LMASK;
         window->form.windowDeactivated();
         break;
+    case SDL_WINDOWEVENT_HIDDEN:  // a window that is no longer viewable loses its pointer grab
+    case SDL_WINDOWEVENT_MINIMIZED:
+        state.buttons &= ~SDL_BUTTON_LMASK;
+        window->form.captureLost();
+        break;
     default:
         break;
     }
