@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Builds one preset (default: "default") and runs every test of it.
-#   scripts/test.sh [default|asan|tsan]
+#   scripts/test.sh [default|asan|tsan|mingw64|mingw32]
+# The Windows presets run their tests under Wine; their end-to-end tests take the Linux tools
+# (orbiview-pack, orbiview-render, the screenshot helpers) from the default build, built first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-scripts/install-deps.sh
+case "$preset" in
+  mingw*)
+    scripts/install-deps.sh windows
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$(nproc)"
+    ;;
+  *) scripts/install-deps.sh ;;
+esac
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset"

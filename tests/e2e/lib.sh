@@ -14,7 +14,8 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# start_display [WxH] [wm]: a new Xvfb display (and matchbox when asked); exports DISPLAY.
+# start_display [WxH] [wm|openbox]: a new Xvfb display, with a window manager when asked (wm:
+# matchbox, which maximises every window; openbox keeps their size); exports DISPLAY.
 start_display() {
     local size=${1:-1280x800} wm=${2:-} n="" line xvfb
     # Servers started at the same moment may race for a display number and the loser ends: it
@@ -40,11 +41,13 @@ start_display() {
     export DISPLAY=":$n"
     unset WAYLAND_DISPLAY
     export SDL_VIDEODRIVER=x11
-    if [ "$wm" = wm ]; then
-        matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 &
-        pids+=($!)
-        sleep 0.5
-    fi
+    case "$wm" in
+        wm) matchbox-window-manager -use_titlebar no >"$work/wm.log" 2>&1 & ;;
+        openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+        *) return 0 ;;
+    esac
+    pids+=($!)
+    sleep 0.5
 }
 
 # start_player FILE [ARGS...]: runs it in the background under a time limit; sets player_pid.
@@ -73,10 +76,11 @@ wait_exit() {
     wait "$pid" || exit_code=$?
 }
 
-# wait_window NAME: the id of the first visible window whose name matches.
+# wait_window NAME: the id of the first visible window whose name matches, waited for at most
+# WINDOW_WAIT seconds (default 20).
 wait_window() {
     local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) ||
+    id=$(timeout "${WINDOW_WAIT:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) ||
         fail "no window named '$1'"
     sleep 0.5
     echo "$id"
