@@ -92,6 +92,8 @@ cmake_configure() {
   local toolchain_option=()
   [ -z "$toolchain" ] || toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
   echo "Building $name for $target"
+  # Each function in a section of its own, so that a program's link keeps only what it calls.
+  CFLAGS="-ffunction-sections -fdata-sections" CXXFLAGS="-ffunction-sections -fdata-sections" \
   cmake -S "$source" -B "$work" -G "Unix Makefiles" "${toolchain_option[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF "$@" >"$work.log" 2>&1 ||

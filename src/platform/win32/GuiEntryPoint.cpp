@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "CommandLine.h"
 #include "EntryPoint.h"
 #include "WideText.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
+// The argument text follows the same rule as a console program's, from the same command line.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     std::vector<std::string> arguments;
     int count = 0;
@@ -15,5 +17,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
             arguments.push_back(narrow(split[i]));
         LocalFree(split);
     }
-    return programMain(narrow(commandLine), arguments);
+    return programMain(argumentTextOf(narrow(GetCommandLineW())), arguments);
 }
