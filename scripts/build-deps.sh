@@ -136,12 +136,13 @@ freetype_options=(-DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZ
 if [ "$target" = linux ]; then
   cmake_build freetype "$(source_dir freetype)" "${freetype_options[@]}" -DFT_DISABLE_ZLIB=ON
   # Video only. X11 and Wayland client libraries are loaded when SDL starts, so that the viewer
-  # links none of them and runs where either is present.
+  # links none of them and runs where either is present. No D-Bus: the viewer needs none of its
+  # services, and SDL would start a session bus for them.
   cmake_build sdl2 "$(source_dir libsdl2)" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
     -DSDL_POWER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_KMSDRM=OFF \
-    -DSDL_DIRECTFB=OFF -DSDL_RPI=OFF -DSDL_LIBUDEV=OFF -DSDL_IBUS=OFF \
+    -DSDL_DIRECTFB=OFF -DSDL_RPI=OFF -DSDL_LIBUDEV=OFF -DSDL_DBUS=OFF -DSDL_IBUS=OFF \
     -DSDL_X11=ON -DSDL_X11_SHARED=ON -DSDL_WAYLAND=ON -DSDL_WAYLAND_SHARED=ON \
     -DSDL_WAYLAND_LIBDECOR=OFF
 else
