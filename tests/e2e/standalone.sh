@@ -20,7 +20,8 @@ pack --title "Stand-alone" --window 640x480 --no-auto-rotate "$SAMPLE" -o "$root
 libraries=$(ldd "$root/player" | grep -o '/[^ ]*')
 for extra in libXext.so.6 libXcursor.so.1 libXi.so.6 libXfixes.so.3 libXrandr.so.2 libXrender.so.1 \
              libXss.so.1; do
-    path=$(ldconfig -p | awk -v name="$extra" '$1 == name && /x86-64/ {print $NF; exit}')
+    # The whole list is read (no early exit that would cut ldconfig off with SIGPIPE).
+    path=$(ldconfig -p | awk -v name="$extra" '$1 == name && /x86-64/ && !seen++ {print $NF}')
     [ -n "$path" ] && libraries+=$'\n'"$path"$'\n'"$(ldd "$path" | grep -o '/[^ ]*')"
 done
 for library in $(echo "$libraries" | sort -u); do
