@@ -18,6 +18,13 @@ public:
     // Pixel stores at or above this size are held in row chunks, which the renderer and the tile
     // drawer cannot address; the panorama loader refuses such pictures.
     static constexpr uint32_t MAX_BLOCK_BYTES = 0x40000000;
+    // The most pixels of 4 bytes that one block holds (the store stays below MAX_BLOCK_BYTES).
+    static constexpr int64_t MAX_BLOCK_PIXELS = (MAX_BLOCK_BYTES - 1) / 4;
+    // Whether a width x height image of 4-byte pixels is held in one block.
+    static constexpr bool fitsOneBlock(int64_t width, int64_t height)
+    {
+        return width * height <= MAX_BLOCK_PIXELS;
+    }
 
     // Throws std::bad_alloc when the pixels cannot be had; nothing stays allocated then.
     timage(int32_t width, int32_t height, int32_t bytesPerPixel);

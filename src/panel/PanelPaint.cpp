@@ -2,6 +2,8 @@
 
 #include "PanelPaint.h"
 
+#include <exception>
+
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
@@ -37,6 +39,25 @@ void drawTitle(Surface& target, std::string_view title, const Font& font, COLORR
         target.textOut(at.x, at.y, title, font, outlineColor);
     target.textOut(4, 4, title, font, textColor);
 }
+
+// Parks the panel's render thread for the guard's life: the thread finishes its pass and waits,
+// so that the image it renders into may be replaced. The thread goes on when the guard ends,
+// however it ends.
+class RenderPause {
+public:
+    explicit RenderPause(TPanoPanel& panel) : panel(panel)
+    {
+        panel.pauseRequest.store(true, std::memory_order_release);
+        if (panel.renderThread)
+            panel.renderThread->waitUntilParked();
+    }
+    ~RenderPause() { panel.pauseRequest.store(false, std::memory_order_release); }
+    RenderPause(const RenderPause&) = delete;
+    RenderPause& operator=(const RenderPause&) = delete;
+
+private:
+    TPanoPanel& panel;
+};
 }  // namespace
 
 void composePanel(Surface& target, const timage* frame, int destLeft, int destTop,
@@ -57,29 +78,32 @@ void composePanel(Surface& target, const timage* frame, int destLeft, int destTo
 
 bool TPanoPanel::replaceBuffers()
 {
-    int32_t width = ClientWidth(), height = ClientHeight();
-    getDestSize(width, height, destLeft, destTop, displayMode());
+    int32_t width = ClientWidth(), height = ClientHeight(), left = 0, top = 0;
+    getDestSize(width, height, left, top, displayMode());
     createBuffer(ClientWidth(), ClientHeight());  // the thread never touches the back buffer
-    if (outputImage && outputImage->getWidth() == width && outputImage->getHeight() == height)
-        return true;  // the frame fits the client already, as after init: it stays
-
-    // The thread finishes its pass and parks; only then may the image it renders into go.
-    pauseRequest.store(true, std::memory_order_release);
-    if (renderThread)
-        renderThread->waitUntilParked();
-    auto replacement = std::make_unique<timage>(width, height, 4);
-    if (renderer)
-        renderer->attachView(replacement.get());
-    outputImage = std::move(replacement);
-
-    pauseRequest.store(false, std::memory_order_release);
-    renderRequest.store(true, std::memory_order_relaxed);
-    presentRequest.store(false, std::memory_order_relaxed);
-    return false;
+    const bool kept =
+        outputImage && outputImage->getWidth() == width && outputImage->getHeight() == height;
+    if (!kept) {
+        // The old image and its place stay when the new one cannot be had.
+        const RenderPause pause(*this);
+        auto replacement = makeOutputImage(width, height);
+        if (renderer)
+            renderer->attachView(replacement.get());
+        outputImage = std::move(replacement);
+        renderRequest.store(true, std::memory_order_relaxed);
+        presentRequest.store(false, std::memory_order_relaxed);
+    }
+    destLeft = left;
+    destTop = top;
+    return kept;  // a kept frame fits the client already, as after init
 }
 
 void TPanoPanel::Paint()
 {
+    if (const std::exception_ptr failure = renderThread ? renderThread->takeFailure() : nullptr) {
+        closeMainWindow();  // hidden first, so that the message box is not behind a topmost form
+        std::rethrow_exception(failure);
+    }
     const bool resized =
         ClientWidth() != bufferWidth || ClientHeight() != bufferHeight || !backBuffer;
     if (resized && !replaceBuffers())

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "Clock.h"
+#include "Exception.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
 
@@ -96,20 +98,36 @@ bool TPanoThread::parkWhilePaused()
     return true;
 }
 
+std::exception_ptr TPanoThread::takeFailure()
+{
+    if (running())
+        return nullptr;
+    return std::exchange(failure, nullptr);
+}
+
 void TPanoThread::Execute()
 {
-    while (parkWhilePaused()) {
-        const uint32_t start = nowMs();
-        try {
+    try {
+        while (parkWhilePaused()) {
+            const uint32_t start = nowMs();
             pass(start);
-        } catch (...) {
-            break;  // the panel keeps its last frame
+            const uint32_t elapsed = nowMs() - start;
+            if (elapsed <= PASS_MS)
+                std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
         }
-        const uint32_t elapsed = nowMs() - start;
-        if (elapsed <= PASS_MS)
-            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::make_exception_ptr(Exception("The picture could not be rendered."));
     }
     loopRunning.store(false, std::memory_order_release);
+    if (failure) {
+        try {
+            panel.Invalidate();  // the main thread's next paint shows the error
+        } catch (...) {
+            // The error waits for the next paint, whatever brings it.
+        }
+    }
 }
 
 void TPanoThread::measureFrameTime(uint32_t start)

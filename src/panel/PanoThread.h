@@ -5,11 +5,14 @@
 // are paced to at least 10 ms.
 //
 // The loop parks at the top of each pass while the panel's pauseRequest is set, signalling
-// interruptEvent every 10 ms, so that the main thread can replace the buffers.
+// interruptEvent every 10 ms, so that the main thread can replace the buffers. An error in a pass
+// ends the loop; it is handed to the main thread (takeFailure), since this thread touches no
+// window but to ask for a paint.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <thread>
 
 #include "AutoResetEvent.h"
@@ -32,6 +35,10 @@ public:
     void terminate();
     // Whether the loop was started and has not ended (by termination or an error in a pass).
     bool running() const { return loopRunning.load(std::memory_order_acquire); }
+    // Main thread: the error that ended the loop, once, after the loop has ended; null before,
+    // after termination and once taken. The loop asks for a paint of the panel when it ends on
+    // an error, and the panel's Paint shows it.
+    std::exception_ptr takeFailure();
     // Main thread, after setting the panel's pauseRequest: returns once the loop has parked
     // (consuming its signal) or is not running.
     void waitUntilParked();
@@ -59,7 +66,9 @@ private:
     PanoramaRender* const renderer;
     std::thread thread;
     std::atomic<bool> terminateRequested{false};
+    // Cleared (release) after failure is stored, which is then the main thread's to take.
     std::atomic<bool> loopRunning{false};
+    std::exception_ptr failure;
 
     // Loop state kept across passes (thread of pass only).
     bool firstPass = true;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "Exception.h"
 #include "PanoThread.h"
@@ -24,6 +26,25 @@ constexpr double DEGREE = 3.141592653589793 * (1.0 / 180.0);
 double finiteOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
+}
+
+// Shrinks an output image that one block of pixels cannot hold (the renderer and the tiled
+// transfer address no other) to the largest one of the same aspect, centred in its place; the
+// bands around it are painted black.
+void fitOneBlock(int32_t& width, int32_t& height, int32_t& left, int32_t& top)
+{
+    if (timage::fitsOneBlock(width, height))
+        return;
+    // Truncation keeps the height inside; the width is capped exactly, as the doubles may round.
+    const int64_t most = timage::MAX_BLOCK_PIXELS;
+    const double scale = std::sqrt(double(most) / (double(width) * double(height)));
+    const int32_t fitHeight = int32_t(std::clamp<int64_t>(int64_t(height * scale), 1, most));
+    const int32_t fitWidth =
+        int32_t(std::clamp<int64_t>(int64_t(width * scale), 1, most / fitHeight));
+    left += (width - fitWidth) / 2;
+    top += (height - fitHeight) / 2;
+    width = fitWidth;
+    height = fitHeight;
 }
 }  // namespace
 
@@ -81,7 +102,7 @@ void TPanoPanel::init()
     if (!outputImage) {
         int32_t width = ClientWidth(), height = ClientHeight();
         getDestSize(width, height, destLeft, destTop, params ? params->displayMode : 0);
-        outputImage = std::make_unique<timage>(width, height, 4);
+        outputImage = makeOutputImage(width, height);
     }
     // Only one renderer may exist at a time, and the old thread drives the old one.
     renderThread.reset();
@@ -122,6 +143,16 @@ void TPanoPanel::init()
     }
 }
 
+std::unique_ptr<timage> TPanoPanel::makeOutputImage(int32_t width, int32_t height)
+{
+    try {
+        return std::make_unique<timage>(width, height, 4);
+    } catch (const std::bad_alloc&) {
+        throw Exception("There is not enough memory for a picture of " + std::to_string(width) +
+                        " x " + std::to_string(height) + " pixels.");
+    }
+}
+
 void TPanoPanel::stop()
 {
     if (!renderThread)
@@ -154,6 +185,7 @@ void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int
         height = std::min(clientHeight, int32_t(clientWidth * 0.5625));
         top = (clientHeight - height) / 2;
     }
+    fitOneBlock(width, height, left, top);
 }
 
 void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)

@@ -40,7 +40,8 @@ public:
     // Takes colours, title and settings from the record, makes the output image (first call
     // only), a new renderer for the panorama and, unless designMode, a new running render thread.
     // A second call replaces the thread and the renderer. Throws Exception with the renderer's
-    // kernelFailure() when its kernel cannot be made ready (no renderer and no thread then).
+    // kernelFailure() when its kernel cannot be made ready (no renderer and no thread then), or
+    // when the output image cannot be had.
     void init();
     // Asks the render thread to end (parking it first); does not wait. The last frame stays.
     void stop();
@@ -48,6 +49,8 @@ public:
     void createBuffer(int32_t width, int32_t height);
     // The sizing rule: the client size width x height becomes the output size, left and top its
     // place in the client, by display mode (1 centred three quarters, 2 a 16:9 band, else all).
+    // A size that one block of pixels cannot hold (timage::fitsOneBlock) is shrunk to the
+    // largest of the same aspect and centred, so that a huge window still shows the picture.
     static void getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,
                             int32_t mode);
     // Chooses the direction cursor for the scaled drag offset (dx right, dy down). Any thread
@@ -59,6 +62,9 @@ public:
     // On a client-size change replaces the buffers (the output image under the pause handshake)
     // and draws nothing, unless the output image fits the new size already; otherwise, and then,
     // composes frame, bands and title in the back buffer and presents it in one block.
+    // When the render thread ended on an error: closes the main form and throws that error, so
+    // that the message loop shows it (the program then ends). Throws Exception when the new
+    // output image cannot be had; the thread runs on with the old one.
     void Paint() override;
 
     // The message map: mouse, wheel and key notifications to the handlers below, everything else
@@ -123,10 +129,12 @@ public:
     std::atomic<bool> dragging{false};
     std::atomic<int16_t> cursorIndex{crNone};
     // Set by the main thread (release) before it waits for the thread to park; cleared (release)
-    // once the buffers are replaced.
+    // once the buffers are replaced or their replacement failed.
     std::atomic<bool> pauseRequest{false};
 
 private:
+    // The renderer's destination of width x height; Exception when its memory cannot be had.
+    static std::unique_ptr<timage> makeOutputImage(int32_t width, int32_t height);
     int32_t displayMode() const;
     void closeMainWindow();
     // On a change of the client size: a new back buffer and, unless the output image has the size

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -23,6 +24,17 @@ TEST(timage, ZeroSizeIsValid)
     EXPECT_EQ(empty.getHeight(), 0);
     timage noColumns(0, 5, 4);
     EXPECT_EQ(noColumns.getRow(4), noColumns.getRow(0));
+}
+
+// The limit of the renderer's images: a store of exactly 1 GiB is chunked, one pixel less is
+// one block; the product is taken in 64 bits.
+TEST(timage, OneBlockLimit)
+{
+    EXPECT_TRUE(timage::fitsOneBlock(16384, 16383));
+    EXPECT_TRUE(timage::fitsOneBlock(timage::MAX_BLOCK_PIXELS, 1));
+    EXPECT_FALSE(timage::fitsOneBlock(16384, 16384));
+    EXPECT_FALSE(timage::fitsOneBlock(16400, 16400));
+    EXPECT_FALSE(timage::fitsOneBlock(INT32_MAX, INT32_MAX));
 }
 
 // Counts around the block length of the copy, in place and into a second array: byte 3 is

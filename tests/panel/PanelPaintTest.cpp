@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <stop_token>
 #include <thread>
+#include <utility>
 
 #include "Application.h"
+#include "Clock.h"
+#include "Exception.h"
 #include "Form.h"
 #include "HeadlessBackend.h"
 #include "PanelHarness.h"
@@ -58,6 +67,19 @@ struct Box {
     bool empty() const { return right < 0; }
 };
 
+// Pixel stores come from the non-throwing array new; while this is set it refuses them.
+std::atomic<bool> refusePixelStores{false};
+
+// Waits for done, at most ten seconds; whether it came.
+template <class Condition>
+bool eventually(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 // The headless backend for the tests that paint into a window.
 HeadlessBackend& headless()
 {
@@ -70,6 +92,29 @@ HeadlessBackend& headless()
     return *backend;
 }
 }  // namespace
+
+// The array forms, all from malloc, so that refusing one leaves every other allocation alone.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return refusePixelStores ? nullptr : std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 TEST(composePanel, CentredFrameWithFourBands)
 {
@@ -249,11 +294,93 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
 
     // The thread's frames keep arriving: each render asks for a repaint that presents it.
     const int presents = backend.presentCount(form);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (backend.presentCount(form) < presents + 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(eventually([&] {
         backend.pumpPaints();
-    }
-    EXPECT_GE(backend.presentCount(form), presents + 3) << "the thread renders on";
+        return backend.presentCount(form) >= presents + 3;
+    })) << "the thread renders on";
     panel->stop();
+}
+
+// A new size whose output image cannot be had: the error leaves Paint for the message loop, the
+// old frame stays, and the thread, parked for the replacement, renders on.
+TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();  // rotating: the thread renders in every pass
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    form.Width = 100;
+    form.Height = 80;
+    auto* panel = new TPanoPanel(panorama.get(), &record);
+    form.InsertControl(panel);
+    panel->align = Align::alClient;
+    form.Show();
+    panel->init();
+    backend.pumpPaints();
+
+    backend.resize(form, 120, 90);
+    refusePixelStores = true;
+    try {
+        backend.pumpPaints();
+        ADD_FAILURE() << "the resize paint made its output image";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "There is not enough memory for a picture of 120 x 90 pixels.");
+    }
+    refusePixelStores = false;
+    EXPECT_FALSE(panel->pauseRequest);
+    EXPECT_EQ(panel->outputImage->getWidth(), 100) << "the old frame stays";
+    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+
+    const int presents = backend.presentCount(form);
+    EXPECT_TRUE(eventually([&] {
+        backend.pumpPaints();
+        return backend.presentCount(form) >= presents + 3;
+    })) << "the thread renders on";
+    EXPECT_TRUE(panel->renderThread->running());
+    panel->stop();
+}
+
+// An error that ends the render thread (here its clock fails) reaches the message loop through
+// the panel's next paint, which the thread asks for; the main form closes and the loop ends.
+TEST(TPanoPanelPaint, AnErrorOfTheRenderThreadIsShownAndClosesTheMainForm)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    form.Width = 100;
+    form.Height = 80;
+    auto* panel = new TPanoPanel(panorama.get(), &record);
+    form.InsertControl(panel);
+    panel->align = Align::alClient;
+    form.Show();
+    Form* const mainForm = std::exchange(app().MainForm, &form);
+    const size_t boxes = backend.messageBoxes().size();
+
+    setClockForTesting([mainThread = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() != mainThread)
+            throw Exception("The clock stopped.");
+        return 1000u;
+    });
+    panel->init();
+    EXPECT_TRUE(eventually([&] { return !panel->renderThread->running(); }));
+    setClockForTesting({});
+
+    // Should the form stay open, the loop is ended here and the test fails instead of hanging.
+    std::jthread watchdog([&backend](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
+        if (!stop.stop_requested())
+            backend.quit();
+    });
+    backend.run(app());
+    watchdog.request_stop();
+    app().MainForm = mainForm;
+
+    ASSERT_EQ(backend.messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(backend.messageBoxes().back().text, "The clock stopped.");
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(app().Terminated());
 }

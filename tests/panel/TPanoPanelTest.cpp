@@ -54,6 +54,15 @@ TEST(TPanoPanel, SizingRule)
         {1000, 800, 5, 1000, 800, 0, 0},
         {1000, 800, -1, 1000, 800, 0, 0},
         {1, 1, 1, 0, 0, 0, 0},
+        // A frame of 1 GiB or more would not be one block of pixels: the largest of the same
+        // aspect that is, centred in the frame's place.
+        {16400, 16400, 0, 16383, 16383, 8, 8},
+        {16384, 16384, 0, 16383, 16383, 0, 0},  // exactly 1 GiB
+        {16384, 16383, 0, 16384, 16383, 0, 0},  // one row less: as it is
+        {32767, 9000, 0, 31262, 8586, 752, 207},
+        {40000, 30000, 2, 21845, 12287, 9077, 8856},
+        {30000, 20000, 1, 20066, 13377, 4967, 3311},
+        {1 << 30, 1, 0, int32_t(timage::MAX_BLOCK_PIXELS), 1, 402653184, 0},
     };
     for (const Case& c : cases) {
         int32_t width = c.width, height = c.height, left = -7, top = -7;
@@ -62,6 +71,7 @@ TEST(TPanoPanel, SizingRule)
         EXPECT_EQ(height, c.outHeight) << c.width << " x " << c.height << " mode " << c.mode;
         EXPECT_EQ(left, c.left) << c.width << " x " << c.height << " mode " << c.mode;
         EXPECT_EQ(top, c.top) << c.width << " x " << c.height << " mode " << c.mode;
+        EXPECT_TRUE(timage::fitsOneBlock(width, height)) << c.width << " x " << c.height;
     }
 }
 
