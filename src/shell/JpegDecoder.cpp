@@ -7,7 +7,6 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csetjmp>
 #include <new>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "Exception.h"
 #include "PixelMemory.h"
+#include "RowFinisher.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];  // empty while there was none
 };
 
 [[noreturn]] void jumpBack(j_common_ptr info)
@@ -33,8 +34,14 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-// Warnings (damage that libjpeg works around) are neither shown nor fatal.
-void dropMessage(j_common_ptr) {}
+// Warnings (damage that libjpeg works around) are neither shown nor fatal; the first is kept for
+// callers that ask whether the data was clean. Trace messages (level 0 and up) are dropped.
+void noteWarning(j_common_ptr info, int level)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    if (level < 0 && errors->base.num_warnings++ == 0)
+        info->err->format_message(info, errors->firstWarning);
+}
 
 // A libjpeg decompressor and its error manager, destroyed with it.
 struct Decompressor {
@@ -45,40 +52,12 @@ struct Decompressor {
     {
         info.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = jumpBack;
-        errors.base.output_message = dropMessage;
+        errors.base.emit_message = noteWarning;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 };
-
-// How the samples that libjpeg writes into a row become 0x00RRGGBB words.
-enum class RowForm {
-    Bgrx,          // blue, green, red, undefined: only byte 3 is cleared
-    Cmyk,          // ink amounts
-    InvertedCmyk,  // 255 minus the ink amounts, as Adobe writes them
-};
-
-uint32_t scaled(uint32_t a, uint32_t b)
-{
-    return (a * b + 127) / 255;
-}
-
-void finishRow(uint32_t* row, JDIMENSION width, RowForm form)
-{
-    if (form == RowForm::Bgrx) {
-        copyClearingByte3(row, row, width);
-        return;
-    }
-    const auto* samples = reinterpret_cast<const uint8_t*>(row);
-    const uint32_t flip = form == RowForm::Cmyk ? 0xFF : 0;
-    for (JDIMENSION x = 0; x < width; ++x) {
-        // The levels of the paper left free by each ink.
-        const uint32_t c = samples[4 * x] ^ flip, m = samples[4 * x + 1] ^ flip;
-        const uint32_t y = samples[4 * x + 2] ^ flip, k = samples[4 * x + 3] ^ flip;
-        row[x] = scaled(c, k) << 16 | scaled(m, k) << 8 | scaled(y, k);
-    }
-}
 
 // The two steps that libjpeg may leave through jumpBack. Each returns false when it did, with the
 // message in the error manager; they hold nothing that would need unwinding.
@@ -92,75 +71,6 @@ bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
     return true;
 }
 
-// Finishes the decoded rows (finishRow) on a thread of its own, behind the decoder: libjpeg
-// writes the rows past the cache, and going over them again would hold the decoder up. The
-// decoder tells how many rows it has written; the finisher converts those as they come. Without
-// a thread to be had, the decoder's own thread finishes them when it tells. Destroyed before all
-// rows are finished, it drops the rest.
-class RowFinisher {
-public:
-    RowFinisher(const timage& image, RowForm form) : image(image), form(form)
-    {
-        try {
-            thread = std::jthread([this] { run(); });
-        } catch (const std::system_error&) {
-            // finished on the decoder's thread
-        }
-    }
-    ~RowFinisher()
-    {
-        abandoned.store(true, std::memory_order_relaxed);
-        wake(UINT32_MAX);
-    }
-    RowFinisher(const RowFinisher&) = delete;
-    RowFinisher& operator=(const RowFinisher&) = delete;
-
-    // Decoder's thread: rows 0 .. rows - 1 are written.
-    void decoded(uint32_t rows)
-    {
-        if (thread.joinable())
-            wake(rows);
-        else
-            finishUpTo(rows);
-    }
-    // Decoder's thread, once every row is decoded: returns when all are finished.
-    void waitUntilFinished()
-    {
-        if (thread.joinable()) thread.join();
-    }
-
-private:
-    void wake(uint32_t rows)
-    {
-        decodedRows.store(rows, std::memory_order_release);
-        decodedRows.notify_one();
-    }
-
-    void run()
-    {
-        uint32_t rows = 0;
-        while (finished < uint32_t(image.getHeight())) {
-            decodedRows.wait(rows, std::memory_order_acquire);
-            if (abandoned.load(std::memory_order_relaxed)) return;
-            rows = decodedRows.load(std::memory_order_acquire);
-            finishUpTo(rows);
-        }
-    }
-
-    void finishUpTo(uint32_t rows)
-    {
-        for (; finished < rows; ++finished)
-            finishRow(image.getRow(int32_t(finished)), JDIMENSION(image.getWidth()), form);
-    }
-
-    const timage& image;
-    const RowForm form;
-    uint32_t finished = 0;  // rows done, on the finishing thread
-    std::atomic<uint32_t> decodedRows{0};
-    std::atomic<bool> abandoned{false};
-    std::jthread thread;
-};
-
 bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& finisher)
 {
     if (setjmp(decompressor.errors.jump)) return false;
@@ -171,7 +81,8 @@ bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& fi
         const JDIMENSION first = info.output_scanline;
         const JDIMENSION count = std::min(ROWS_PER_READ, info.output_height - first);
         JSAMPROW rows[ROWS_PER_READ];
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(image.getRow(int32_t(first + i)));
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(image.getRow(int32_t(first + i)));
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, count);
         if (got == 0) return false;
         finisher.decoded(first + got);
@@ -200,6 +111,38 @@ void readHeaderOrThrow(Decompressor& decompressor, std::span<const uint8_t> jpeg
     if (!readHeader(decompressor, jpeg)) throw Exception(decompressor.errors.message);
 }
 
+// The bytes of the coefficient store that libjpeg takes for a picture of several scans (each
+// progressive one is): a block of 64 16-bit coefficients for every block of every component,
+// the blocks of a component rounded up to whole sampling units. Zero for a single scan.
+int64_t coefficientBytes(jpeg_decompress_struct& info)
+{
+    if (!jpeg_has_multiple_scans(&info)) return 0;
+    const auto roundedUp = [](int64_t count, int64_t unit) {
+        return (count + unit - 1) / unit * unit;
+    };
+    int64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& component = info.comp_info[i];
+        blocks += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+                  roundedUp(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks * int64_t(sizeof(JBLOCK));
+}
+
+// Refuses what libjpeg could not take within MAX_DECODER_BYTES before it takes anything, and
+// bounds libjpeg by it for the rest.
+void limitDecoderMemory(jpeg_decompress_struct& info)
+{
+    const int64_t need = coefficientBytes(info);
+    if (need >= MAX_DECODER_BYTES) {
+        constexpr int64_t MIB = int64_t(1) << 20;
+        throw Exception("The panorama is too large to decode: its scans need " +
+                        std::to_string((need + MIB - 1) / MIB) + " MiB of coefficient memory, " +
+                        "at most " + std::to_string(MAX_DECODER_BYTES / MIB) + " MiB can be had");
+    }
+    info.mem->max_memory_to_use = long(MAX_DECODER_BYTES);
+}
+
 } // namespace
 
 JpegSize readJpegSize(std::span<const uint8_t> jpeg)
@@ -209,20 +152,28 @@ JpegSize readJpegSize(std::span<const uint8_t> jpeg)
     return {int32_t(decompressor.info.image_width), int32_t(decompressor.info.image_height)};
 }
 
+void checkDecoderMemory(std::span<const uint8_t> jpeg)
+{
+    Decompressor decompressor;
+    readHeaderOrThrow(decompressor, jpeg);
+    limitDecoderMemory(decompressor.info);
+}
+
 void checkPanoramaSize(int64_t width, int64_t height)
 {
     if (width * height * 4 >= int64_t(timage::MAX_BLOCK_BYTES)) {
-        throw Exception("The panorama is too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels");
+        throw Exception("The panorama is too large: " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels");
     }
 }
 
-std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg)
+std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* damage)
 {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.info;
     readHeaderOrThrow(decompressor, jpeg);
     checkPanoramaSize(info.image_width, info.image_height);
+    limitDecoderMemory(info);
 
     // libjpeg turns one- and three-component pictures into blue, green, red and a fourth byte
     // itself; four-component ones only into CMYK, which finishRow converts.
@@ -242,7 +193,12 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg)
     // Both end before the image may go.
     const std::jthread prefault = prefaultInBackground(*image);
     RowFinisher finisher(*image, form);
-    if (!decodeRows(decompressor, *image, finisher)) return nullptr;
-    finisher.waitUntilFinished();
+    const bool decoded = decodeRows(decompressor, *image, finisher);
+    if (damage) {
+        *damage = decoded ? decompressor.errors.firstWarning : decompressor.errors.message;
+        if (!decoded && damage->empty()) *damage = "the picture data cannot be decoded";
+    }
+    if (!decoded) return nullptr;
+    finisher.close();
     return image;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "timage.h"
 
@@ -24,10 +25,25 @@ JpegSize readJpegSize(std::span<const uint8_t> jpeg);
 // so a product that overflows 32 bits is refused too).
 void checkPanoramaSize(int64_t width, int64_t height);
 
+// The most memory that libjpeg may take for itself while decoding, beside the picture: the
+// coefficient store of a 16384 x 8192 progressive photograph (768 MiB at full colour resolution)
+// fits in it, that of a 16383 x 16383 one at full colour resolution (1.5 GiB) does not.
+constexpr int64_t MAX_DECODER_BYTES = int64_t(1) << 30;
+
+// Throws Exception "The panorama is too large to decode: its scans need N MiB of coefficient
+// memory, ..." when libjpeg would need MAX_DECODER_BYTES or more for the JPEG in `jpeg`: a picture
+// of several scans (a progressive one) is held as a store of 128 bytes for every 8 x 8 block of
+// every component until its last scan. Throws like readJpegSize when the header cannot be read.
+void checkDecoderMemory(std::span<const uint8_t> jpeg);
+
 // Decodes the JPEG into a new timage of its size: pixels 0x00RRGGBB with byte 3 zero, row 0 the
 // top row. Greyscale pictures give equal channels; four-component (CMYK, YCCK) pictures are
 // converted to RGB, taken as inverted CMYK when they carry the Adobe marker.
 // Throws Exception when the header cannot be read and when the picture is too large
-// (checkPanoramaSize), both before any pixel memory is taken. Returns null when the picture data
-// cannot be decoded or the pixel memory cannot be had. libjpeg's warnings are ignored.
-std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg);
+// (checkPanoramaSize, checkDecoderMemory), all before any pixel memory is taken. Returns null when
+// the picture data cannot be decoded or the pixel memory cannot be had. libjpeg's warnings are
+// not fatal. When `damage` is given, it receives libjpeg's words for what was wrong with the
+// picture data: the error that stopped the decoding, else its first warning (data cut short or
+// corrupt, which libjpeg fills in); it is left empty when the data was complete and clean, or
+// when the pixel memory cannot be had.
+std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* damage = nullptr);

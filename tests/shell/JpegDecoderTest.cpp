@@ -6,18 +6,19 @@
 #include <functional>
 
 #include "Exception.h"
+#include "RowFinisher.h"
 #include "TestSupport.h"
 
 namespace {
 
-// Position of the first SOF0 marker (FF C0): behind it length (2), precision (1), height (2),
-// width (2), all big-endian.
+// Position of the first frame header, baseline (FF C0) or progressive (FF C2): behind it length
+// (2), precision (1), height (2), width (2), all big-endian.
 size_t sofPosition(const std::vector<uint8_t>& jpeg)
 {
     for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i;
     }
-    ADD_FAILURE() << "no SOF0 marker";
+    ADD_FAILURE() << "no SOF0 or SOF2 marker";
     return 0;
 }
 
@@ -69,6 +70,12 @@ JpegPicture greyscalePicture(int width, int height)
     return picture;
 }
 
+JpegPicture progressive(JpegPicture picture)
+{
+    picture.progressive = true;
+    return picture;
+}
+
 TEST(JpegDecoderTest, DecodesRowsTopFirst)
 {
     struct Case {
@@ -84,6 +91,8 @@ TEST(JpegDecoderTest, DecodesRowsTopFirst)
         {"flat colour", rgbPicture(16, 16, flat), flat},
         {"3000 x 1500, light above dark", rgbPicture(3000, 1500, halves), halves},
         {"greyscale", greyscalePicture(16, 8), rowGrey},
+        {"progressive", progressive(rgbPicture(16, 8, rowGrey)), rowGrey},
+        {"progressive, 3000 x 1500", progressive(rgbPicture(3000, 1500, halves)), halves},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +220,90 @@ TEST(JpegDecoderTest, SizeGuardRefusesPixelStoresOfOneGibibyte)
         ADD_FAILURE() << "no error";
     } catch (const Exception& error) {
         EXPECT_STREQ(error.what(), "The panorama is too large: 16384 x 16384 pixels");
+    }
+}
+
+TEST(JpegDecoderTest, RefusesPicturesWhoseScansNeedTooMuchMemory)
+{
+    // A picture of several scans keeps 128 bytes for each 8 x 8 block of each component; a header
+    // of a few hundred bytes can ask for gigabytes. Full colour resolution: stored as RGB.
+    const auto header = [](J_COLOR_SPACE input, J_COLOR_SPACE stored, bool scans, int w, int h) {
+        JpegPicture picture{16, 8, input, stored, true, {}};
+        picture.samples.assign(16 * 8 * (input == JCS_CMYK ? 4 : 3), 0x80);
+        picture.progressive = scans;
+        return withSize(encodeJpeg(picture), w, h);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> jpeg;
+        const char* message;  // null: accepted
+    };
+    const Case cases[] = {
+        {"16383 x 16383 progressive, full colour", header(JCS_RGB, JCS_RGB, true, 16383, 16383),
+         "The panorama is too large to decode: its scans need 1536 MiB of coefficient memory, "
+         "at most 1024 MiB can be had"},
+        {"16384 x 8192 progressive CMYK", header(JCS_CMYK, JCS_CMYK, true, 16384, 8192),
+         "The panorama is too large to decode: its scans need 1024 MiB of coefficient memory, "
+         "at most 1024 MiB can be had"},
+        {"16384 x 8192 progressive, full colour", header(JCS_RGB, JCS_RGB, true, 16384, 8192),
+         nullptr},
+        {"16383 x 16383 progressive, colour at half resolution",
+         header(JCS_RGB, JCS_YCbCr, true, 16383, 16383), nullptr},
+        {"16383 x 16383 in one scan", header(JCS_RGB, JCS_RGB, false, 16383, 16383), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.jpeg.size(), 2048u);
+        if (!c.message) {
+            EXPECT_NO_THROW(checkDecoderMemory(c.jpeg));
+            continue;
+        }
+        const auto expectRefused = [&](const std::function<void()>& step) {
+            try {
+                step();
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& error) {
+                EXPECT_STREQ(error.what(), c.message);
+            }
+        };
+        expectRefused([&] { checkDecoderMemory(c.jpeg); });
+        // The decoder refuses from the header alone, before it takes the picture's memory.
+        expectRefused([&] { decodeJpeg(c.jpeg); });
+    }
+}
+
+// A decode that stops part-way closes the row finisher with some rows told: exactly those are
+// finished when it returns, the rows behind them are left as libjpeg wrote them.
+TEST(RowFinisherTest, FinishesExactlyTheRowsToldOf)
+{
+    constexpr int WIDTH = 16, HEIGHT = 8;
+    constexpr uint32_t WRITTEN = 0xFFFFFFFF, FINISHED = 0x00FFFFFF;  // byte 3 cleared
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> told;
+        int finished;
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"none told yet", {0}, 0},
+        {"part in one step", {3}, 3},
+        {"part in steps", {1, 2, 6}, 6},
+        {"all", {4, HEIGHT}, HEIGHT},
+        {"more than there are", {2, HEIGHT + 1, UINT32_MAX}, HEIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const timage image(WIDTH, HEIGHT, 4);
+        for (int y = 0; y < HEIGHT; ++y) std::fill_n(image.getRow(y), WIDTH, WRITTEN);
+        {
+            RowFinisher finisher(image, RowForm::Bgrx);
+            for (uint32_t rows : c.told) finisher.decoded(rows);
+        }
+        for (int y = 0; y < HEIGHT; ++y) {
+            SCOPED_TRACE("row " + std::to_string(y));
+            EXPECT_EQ(image.getRow(y)[0], y < c.finished ? FINISHED : WRITTEN);
+            EXPECT_EQ(image.getRow(y)[WIDTH - 1], y < c.finished ? FINISHED : WRITTEN);
+        }
     }
 }
 

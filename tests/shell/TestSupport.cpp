@@ -22,6 +22,7 @@ std::vector<uint8_t> encodeJpeg(const JpegPicture& picture, int quality)
     if (picture.stored != JCS_UNKNOWN) jpeg_set_colorspace(&info, picture.stored);
     info.write_Adobe_marker = picture.adobeMarker && info.num_components == 4;
     jpeg_set_quality(&info, quality, TRUE);
+    if (picture.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     const size_t stride = size_t(picture.width) * size_t(info.input_components);
     while (info.next_scanline < info.image_height) {

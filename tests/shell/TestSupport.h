@@ -20,6 +20,7 @@ struct JpegPicture {
     J_COLOR_SPACE stored = JCS_UNKNOWN;  // the JPEG's colour space; unknown: libjpeg's default
     bool adobeMarker = true;           // for CMYK and YCCK: write the Adobe marker
     std::vector<uint8_t> samples;
+    bool progressive = false;          // libjpeg's simple progression of scans
 };
 
 std::vector<uint8_t> encodeJpeg(const JpegPicture& picture, int quality = 100);
