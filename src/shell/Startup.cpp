@@ -3,18 +3,16 @@
 #include <getopt.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <future>
 #include <new>
 
 #include "Application.h"
 #include "ArgumentVector.h"
 #include "Backend.h"
-#include "BinaryFile.h"
 #include "Exception.h"
 #include "InfoDlg.h"
+#include "InputFile.h"
 #include "JpegDecoder.h"
 #include "Orbiview.h"
 #include "PanoThread.h"
@@ -140,13 +138,12 @@ int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8
         printUsage();
         return 2;
     }
-    const char* path = argv.argv()[optind];
-    std::optional<std::vector<uint8_t>> file = readWholeFile(path);
-    if (!file) {
-        std::fprintf(stderr, "orbiview: cannot read %s: %s\n", path, std::strerror(errno));
+    InputFile input = readInputFile(argv.argv()[optind]);
+    if (input.failure) {
+        std::fprintf(stderr, "orbiview: %s\n", input.failure->c_str());
         return 2;
     }
-    jpeg = std::move(*file);
+    jpeg = std::move(input.bytes);
     const JpegSize size = readJpegSize(jpeg);  // a damaged header is shown like a player file's
     if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
         std::fprintf(stderr, "orbiview: %s\n", error->c_str());

@@ -61,7 +61,9 @@ rc=0
 # Bad input.
 printf 'not a picture' >"$work/text.jpg"
 expect_refusal "text.jpg" "$work/text.jpg"
-expect_refusal "cannot read" "$work/missing.jpg"
+expect_refusal "cannot read $work/missing.jpg: there is no such file" "$work/missing.jpg"
+mkdir "$work/folder.jpg"
+expect_refusal "cannot read $work/folder.jpg: it is a folder" "$work/folder.jpg"
 expect_refusal "--view needs" "$SAMPLE" --view 1,2
 expect_refusal "--view needs" "$SAMPLE" --view nan,0,80
 expect_refusal "--view needs" "$SAMPLE" --view 1,2,3,4

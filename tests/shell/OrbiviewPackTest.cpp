@@ -26,6 +26,18 @@ std::map<std::string, std::string> infoFields(const std::string& text)
     return fields;
 }
 
+// The JPEG's bytes up to the end of its start-of-scan header, where the picture data begins.
+std::vector<uint8_t> headerOf(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t i = 0; i + 3 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {  // SOS, then its big-endian length
+            const size_t end = i + 2 + size_t(jpeg[i + 2] << 8 | jpeg[i + 3]);
+            return {jpeg.begin(), jpeg.begin() + ptrdiff_t(end)};
+        }
+    }
+    return {};
+}
+
 class OrbiviewPackTest : public ::testing::Test {
 protected:
     OrbiviewPackTest() { writeFile(panorama, encodeJpeg(rgbPicture(32, 16, [](int x, int y) { return uint32_t(x << 16 | y); }))); }
@@ -175,9 +187,63 @@ TEST_F(OrbiviewPackTest, PathsBeyondAscii)
     EXPECT_EQ(infoFields(pack({"--info", named}).out).at("image"), "32x16");
 }
 
+// A file that cannot be read and a picture whose data does not decode whole are refused, naming
+// the file and the fault; --allow-damaged lets the damaged picture through, never the unreadable
+// file.
+TEST_F(OrbiviewPackTest, RefusesUnreadableFilesAndDamagedPictures)
+{
+    const std::vector<uint8_t> jpeg = readFile(panorama), header = headerOf(jpeg);
+    ASSERT_FALSE(header.empty());
+    const std::string folder = dir.path("folder.jpg"), missing = dir.path("missing.jpg");
+    const std::string cutShort = dir.path("cut-short.jpg"), garbage = dir.path("garbage.jpg");
+    std::filesystem::create_directory(dir.native() / "folder.jpg");
+    writeFile(cutShort, Bytes().append(header).append(&jpeg[header.size()], 40).data);
+    // Picture data that is no Huffman code of the header's tables, without a marker, then the end.
+    Bytes noise = Bytes().append(header);
+    for (int i = 0; i < 400; ++i) noise.u8(uint8_t(i * 37 % 255));
+    writeFile(garbage, noise.u8(0xFF).u8(0xD9).data);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;  // a part of the message, or "" when it packs
+    };
+    const std::string isFolder = "cannot read " + folder + ": it is a folder";
+    const std::string isMissing = "cannot read " + missing + ": there is no such file";
+    const Case cases[] = {
+        {{folder, "-o", player}, 2, isFolder},
+        {{"--allow-damaged", folder, "-o", player}, 2, isFolder},
+        {{missing, "-o", player}, 2, isMissing},
+        {{"--viewer", folder, panorama, "-o", player}, 2, isFolder},
+        {{"--info", folder}, 2, isFolder},
+        {{"--info", missing}, 2, isMissing},
+        {{cutShort, "-o", player}, 2, cutShort + ": the picture data is damaged: Premature end"},
+        {{garbage, "-o", player}, 2, garbage + ": the picture data is damaged: Corrupt JPEG data"},
+        {{"--allow-damaged", cutShort, "-o", player}, 0, ""},
+        {{"--allow-damaged", garbage, "-o", player}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& argument : c.arguments) trace += argument + " ";
+        SCOPED_TRACE(trace);
+        std::filesystem::remove(player);
+        const ProcessResult result = pack(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(std::filesystem::exists(player), c.exitCode == 0);
+        if (c.message.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            // One line, the program's name in front.
+            EXPECT_EQ(result.err.rfind("orbiview-pack: ", 0), 0u) << result.err;
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+    }
+}
+
 TEST_F(OrbiviewPackTest, InfoWithoutARecordExits1)
 {
-    for (const std::string& file : {std::string(ORBIVIEW_VIEWER), panorama, dir.path("missing")}) {
+    for (const std::string& file : {std::string(ORBIVIEW_VIEWER), panorama}) {
         SCOPED_TRACE(file);
         const ProcessResult info = pack({"--info", file});
         EXPECT_EQ(info.exitCode, 1);

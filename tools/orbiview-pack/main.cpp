@@ -4,19 +4,17 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
 
 #include "ArgumentVector.h"
 #include "AtomicFile.h"
-#include "BinaryFile.h"
 #include "ContainerOffset.h"
 #include "EntryPoint.h"
 #include "Exception.h"
+#include "InputFile.h"
 #include "JpegDecoder.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
@@ -39,11 +37,14 @@ constexpr const char* USAGE =
     "picture covers -90 to 90 degrees), rotating by itself in a 1024x640 window; the options below\n"
     "change any field of the record, later ones winning. Angles are degrees. --info prints the\n"
     "record of a player file made from any viewer, one `name = value` line per field, and the\n"
-    "picture's size; it exits with 1 when the file has no record.\n"
+    "picture's size; it exits with 1 when the file has no record. The whole picture is decoded\n"
+    "first: one whose data is damaged or cut short is refused, naming the damage.\n"
     "\n"
     "  -o, --output PLAYER                the player file to write (replaced as a whole)\n"
     "      --viewer PATH                  the viewer executable (default: orbiview beside this tool)\n"
     "      --info PLAYER                  print the record of PLAYER\n"
+    "      --allow-damaged                pack a picture whose data is damaged all the same (the\n"
+    "                                     viewer shows what decodes of it)\n"
     "  -h, --help                         show this help\n"
     "\n"
     "Record options:\n";
@@ -62,13 +63,24 @@ constexpr const char* USAGE =
 
 std::vector<uint8_t> readInput(const std::string& path)
 {
-    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    if (!bytes) refuse("cannot read " + path + ": " + std::strerror(errno));
-    return std::move(*bytes);
+    InputFile input = readInputFile(path);
+    if (input.failure) refuse(*input.failure);
+    return std::move(input.bytes);
+}
+
+// Why the picture, decoded whole, may not show as it should; none when its data is complete and
+// clean.
+std::optional<std::string> pictureProblem(const std::vector<uint8_t>& jpeg)
+{
+    std::string damage;
+    if (decodeJpeg(jpeg, &damage) && damage.empty()) return std::nullopt;
+    if (damage.empty()) return "there is not enough memory to check the picture data";
+    return "the picture data is damaged: " + damage;
 }
 
 int printInfo(const std::string& path)
 {
+    if (const std::optional<std::string> failure = unopenableFailure(path)) refuse(*failure);
     // The container begins where the file's own offset slot says, whichever viewer it was made from.
     const std::optional<uint64_t> offset = readOffsetSlot(path);
     const std::optional<std::string> description =
@@ -82,13 +94,16 @@ int printInfo(const std::string& path)
 }
 
 void pack(const std::string& jpegPath, const std::string& outputPath, const std::string& viewerPath,
-          const std::vector<RecordOption>& options)
+          const std::vector<RecordOption>& options, bool allowDamaged)
 {
     const std::vector<uint8_t> jpeg = readInput(jpegPath);
     JpegSize size{};
     try {
         size = readJpegSize(jpeg);
         checkPanoramaSize(size.width, size.height);
+        const std::optional<std::string> problem = pictureProblem(jpeg);
+        if (problem && !allowDamaged)
+            refuse(jpegPath + ": " + *problem + " (--allow-damaged packs it all the same)");
     } catch (const Exception& error) {
         refuse(jpegPath + ": " + error.what());
     }
@@ -125,11 +140,12 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
 
 int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
-    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2;
+    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2, OPTION_ALLOW_DAMAGED = 3;
     std::vector<option> longOptions = {
         {"output", required_argument, nullptr, 'o'},
         {"viewer", required_argument, nullptr, OPTION_VIEWER},
         {"info", required_argument, nullptr, OPTION_INFO},
+        {"allow-damaged", no_argument, nullptr, OPTION_ALLOW_DAMAGED},
         {"help", no_argument, nullptr, 'h'},
     };
     const std::vector<option> recordOptions = recordLongOptions();
@@ -138,6 +154,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
 
     std::string output, viewer, info;
     std::vector<RecordOption> options;
+    bool allowDamaged = false;
     ArgumentVector argv("orbiview-pack", arguments);
     int c;
     while ((c = getopt_long(argv.argc(), argv.argv(), "o:h", longOptions.data(), nullptr)) != -1) {
@@ -145,6 +162,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         case 'o': output = optarg; break;
         case OPTION_VIEWER: viewer = optarg; break;
         case OPTION_INFO: info = optarg; break;
+        case OPTION_ALLOW_DAMAGED: allowDamaged = true; break;
         case 'h':
             std::fputs(USAGE, stdout);
             std::fputs(recordOptionsHelp().c_str(), stdout);
@@ -161,7 +179,8 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     const int positional = argv.argc() - optind;
 
     if (!info.empty()) {
-        if (positional != 0 || !output.empty() || !viewer.empty() || !options.empty()) {
+        if (positional != 0 || !output.empty() || !viewer.empty() || !options.empty() ||
+            allowDamaged) {
             refuse("--info takes a player file and nothing else");
         }
         return printInfo(info);
@@ -171,6 +190,6 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         const std::filesystem::path folder = pathFromUtf8(ownExecutablePath()).parent_path();
         viewer = utf8FromPath(folder / ORBIVIEW_VIEWER_FILE_NAME);
     }
-    pack(argv.argv()[optind], output, viewer, options);
+    pack(argv.argv()[optind], output, viewer, options, allowDamaged);
     return 0;
 }

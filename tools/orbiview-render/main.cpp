@@ -16,12 +16,12 @@
 
 #include "Angles.h"
 #include "ArgumentVector.h"
-#include "BinaryFile.h"
 #include "ContainerOffset.h"
 #include "EntryPoint.h"
 #include "Exception.h"
 #include "JpegDecoder.h"
 #include "Font.h"
+#include "InputFile.h"
 #include "PanelPaint.h"
 #include "PanoramaRender.h"
 #include "PlayerFile.h"
@@ -119,10 +119,10 @@ View parseView(const std::string& text)
 
 std::vector<uint8_t> readInput(const std::string& path)
 {
-    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    if (!bytes)
-        refuse("cannot read " + path + ": " + std::strerror(errno));
-    return std::move(*bytes);
+    InputFile input = readInputFile(path);
+    if (input.failure)
+        refuse(*input.failure);
+    return std::move(input.bytes);
 }
 
 struct Panorama {
