@@ -11,7 +11,7 @@ size=$(client_size "$win")
 [ "$size" = 1280x800 ] || fail "/s shows a window of $size, not the whole 1280x800 screen"
 render_windows_panel 1280x800 "$work/expected.png" "$work/saver.scr"
 wait_frame root "$work/expected.png" 15 || fail "the screen does not show the panel's frame"
-xdo key x
+xdo windowfocus --sync "$win" key x
 wait_exit "$player_pid" 20
 [ "$exit_code" = 0 ] || fail "/s: exit code $exit_code"
 

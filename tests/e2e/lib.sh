@@ -77,11 +77,15 @@ wait_exit() {
 }
 
 # wait_window NAME: the id of the first visible window whose name matches, waited for at most
-# WINDOW_WAIT seconds (default 20).
+# WINDOW_WAIT seconds (default 20). A search that fails (a window went away while it looked, as
+# Wine's helper windows do) is tried again.
 wait_window() {
-    local id
-    id=$(timeout "${WINDOW_WAIT:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1) ||
-        fail "no window named '$1'"
+    local id="" deadline=$((SECONDS + ${WINDOW_WAIT:-20}))
+    while [ -z "$id" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(timeout 5 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) ||
+            { id=""; sleep 0.1; }
+    done
+    [ -n "$id" ] || fail "no window named '$1'"
     sleep 0.5
     echo "$id"
 }
