@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "Angles.h"
 #include "Exception.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
@@ -20,8 +21,6 @@
 std::atomic<bool> screenSaverMode{false};
 
 namespace {
-constexpr double DEGREE = 3.141592653589793 * (1.0 / 180.0);
-
 // A value from the record, or the fallback when the file holds no number there.
 double finiteOr(double value, double fallback)
 {
@@ -122,14 +121,15 @@ void TPanoPanel::init()
         if (params) {
             const _orbiviewParams& p = *params;
             made->interpolationMode = p.interpolationMode;
-            made->fovMin = finiteOr(p.fovMin * DEGREE, made->fovMin);
-            made->fovMax = finiteOr(p.fovMax * DEGREE, made->fovMax);
-            made->setView(p.startPan * DEGREE, p.startTilt * DEGREE, p.startFov * DEGREE);
+            made->fovMin = finiteOr(degreesToRadians(p.fovMin), made->fovMin);
+            made->fovMax = finiteOr(degreesToRadians(p.fovMax), made->fovMax);
+            made->setView(degreesToRadians(p.startPan), degreesToRadians(p.startTilt),
+                          degreesToRadians(p.startFov));
             dragInertia = finiteOr(p.dragInertia, dragInertia);
             dragSpeed = finiteOr(p.dragSpeed, dragSpeed);
             autoRotate = p.autoRotate != 0;
-            autoPanSpeed = finiteOr(p.autoPanSpeed * DEGREE, autoPanSpeed);
-            autoTiltSpeed = finiteOr(p.autoTiltSpeed * DEGREE, autoTiltSpeed);
+            autoPanSpeed = finiteOr(degreesToRadians(p.autoPanSpeed), autoPanSpeed);
+            autoTiltSpeed = finiteOr(degreesToRadians(p.autoTiltSpeed), autoTiltSpeed);
             autoZoomFactor = finiteOr(p.autoZoomFactor, autoZoomFactor);
             idleDelay = finiteOr(p.idleDelay * 1000.0, idleDelay);
             made->displayMode = p.displayMode;

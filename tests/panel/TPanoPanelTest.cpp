@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Angles.h"
 #include "Exception.h"
 #include "PanelHarness.h"
 #include "ThreadCount.h"
@@ -145,6 +146,20 @@ TEST(TPanoPanel, InitTakesColoursTitleAndSettingsFromTheRecord)
     EXPECT_TRUE(panel.renderRequest);
     EXPECT_FALSE(panel.renderThread) << "design mode runs no thread";
     panel.stop();  // nothing to stop
+}
+
+// The record's angles reach the panel through the one conversion that orbiview-render and the
+// renderer use, so that the tool shows exactly what the viewer shows: every integer degree.
+TEST(TPanoPanel, RecordDegreesBecomeRadiansAsEverywhereElse)
+{
+    PanelHarness h;
+    for (int degrees = -360; degrees <= 360; ++degrees) {
+        h.record.autoPanSpeed = degrees;
+        h.record.autoTiltSpeed = -degrees;
+        h.panel->init();
+        ASSERT_EQ(h.panel->autoPanSpeed, degreesToRadians(degrees)) << degrees;
+        ASSERT_EQ(h.panel->autoTiltSpeed, degreesToRadians(-degrees)) << degrees;
+    }
 }
 
 TEST(TPanoPanel, NonFiniteRecordValuesKeepTheDefaults)
