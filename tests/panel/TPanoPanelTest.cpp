@@ -9,6 +9,7 @@
 
 #include "Angles.h"
 #include "Exception.h"
+#include "ModuleMemoryChoice.h"
 #include "PanelHarness.h"
 #include "ThreadCount.h"
 #include "TemporaryFolder.h"
@@ -197,6 +198,7 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
     std::thread([] {}).join();  // a sanitizer's helper thread starts with the first thread
     const int before = settledThreadCount();
     {
+        const ModuleMemoryChoice inFiles(false);  // so that the first module's file can be sought
         TPanoPanel panel(panorama.get(), &record);
         panel.SetBounds(0, 0, 64, 48);
         panel.init();
@@ -225,6 +227,7 @@ TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
     TPanoPanel panel(panorama.get(), &record);
     panel.SetBounds(0, 0, 64, 48);
     {
+        const ModuleMemoryChoice inFiles(false);  // from memory, no folder is needed
         const TemporaryFolderOverride nowhere("/nonexistent/orbiview-test");
         EXPECT_THROW(panel.init(), Exception);
     }

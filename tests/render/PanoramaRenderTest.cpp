@@ -1,6 +1,6 @@
-// The renderer: its kernel module (a private file that goes with it, and the failures that leave
-// a renderer that draws nothing), the record it hands the kernel, its frames, and the
-// interpolation policies.
+// The renderer: its kernel module (in memory or in a private file that goes with it, and the
+// failures that leave a renderer that draws nothing), the record it hands the kernel, its
+// frames, and the interpolation policies.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "Angles.h"
 #include "BinaryFile.h"
 #include "KernelFrame.h"
+#include "ModuleMemoryChoice.h"
 #include "PanoMathModule.h"
 #include "PanoramaRender.h"
 #include "TemporaryFolder.h"
@@ -60,36 +61,79 @@ protected:
 
 using KernelModule = WithPrivateTmpdir;
 
-TEST_F(KernelModule, LivesInAPrivateFolderWhileTheRendererLives)
+// Where the system can load the module from memory, nothing is written for it; else, and when
+// memory is refused, it lives in a private folder while the renderer lives. Either way each
+// renderer has a module of its own and nothing stays behind.
+TEST_F(KernelModule, LivesInMemoryOrAPrivateFolderWhileTheRendererLives)
 {
-    timage panorama(64, 32, 4);
-    fs::path file, directory;
-    {
-        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true);
-        ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
-        EXPECT_TRUE(renderer.kernelFailure().empty());
-        file = pathFromUtf8(renderer.kernelPath());
-        directory = file.parent_path();
-        EXPECT_EQ(file.filename(), PANO_MATH_FILE_NAME);
-        EXPECT_EQ(directory.parent_path(), folder.native());
-#ifndef _WIN32
-        EXPECT_EQ(fs::status(directory).permissions(), fs::perms::owner_all);
+#ifdef __linux__
+    constexpr bool MEMORY_HERE = true;
+#else
+    constexpr bool MEMORY_HERE = false;
 #endif
-        EXPECT_EQ(fs::file_size(file), panoMathModuleBytes().size());
+    for (const bool memory : {true, false}) {
+        SCOPED_TRACE(memory ? "memory allowed" : "folder only");
+        const ModuleMemoryChoice choice(memory);
+        timage panorama(64, 32, 4);
+        fs::path file;
+        {
+            PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true);
+            ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+            EXPECT_TRUE(renderer.kernelFailure().empty());
+            file = pathFromUtf8(renderer.kernelPath());
+            EXPECT_EQ(fs::file_size(file), panoMathModuleBytes().size());
 
-        // A second renderer gets a folder of its own.
-        PanoramaRender other(&panorama, 0, 360, -90, 90, true, true);
-        ASSERT_TRUE(other.kernelReady());
-        EXPECT_NE(fs::path(other.kernelPath()).parent_path(), directory);
+            PanoramaRender other(&panorama, 0, 360, -90, 90, true, true);
+            ASSERT_TRUE(other.kernelReady());
+            EXPECT_NE(other.kernelPath(), renderer.kernelPath());
+
+            if (memory && MEMORY_HERE) {
+                EXPECT_EQ(renderer.kernelPath().rfind("/proc/self/fd/", 0), 0u);
+                EXPECT_TRUE(fs::is_empty(folder.native())) << "nothing is written";
+                continue;
+            }
+            const fs::path directory = file.parent_path();
+            EXPECT_EQ(file.filename(), PANO_MATH_FILE_NAME);
+            EXPECT_EQ(directory.parent_path(), folder.native());
+#ifndef _WIN32
+            EXPECT_EQ(fs::status(directory).permissions(), fs::perms::owner_all);
+#endif
+            EXPECT_NE(pathFromUtf8(other.kernelPath()).parent_path(), directory);
+        }
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(fs::is_empty(folder.native()));
     }
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(directory));
 }
 
+#ifdef __linux__
+// From memory, the module loads whatever the temporary folder: missing, below a file, or one
+// that may not be written; nothing is made in it.
+TEST_F(KernelModule, LoadsWhateverTheTemporaryFolder)
+{
+    const ScratchFolder other;
+    ASSERT_TRUE(BinaryFile(other.path("plain"), "wb").isOpen());
+    const fs::path readOnly = other.native() / "read-only";
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const std::string& tmpdir :
+         {other.path("missing"), other.path("plain/x"), utf8FromPath(readOnly)}) {
+        SCOPED_TRACE(tmpdir);
+        const TemporaryFolderOverride elsewhere(tmpdir);
+        timage panorama(64, 32, 4);
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true);
+        EXPECT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+    }
+    EXPECT_FALSE(fs::exists(other.native() / "missing"));
+    EXPECT_TRUE(fs::is_empty(readOnly));
+}
+#endif
+
 // Whatever keeps the module from being made ready, the renderer keeps its view state, draws
-// nothing, tells why, and leaves no file behind.
+// nothing, tells why, and leaves no file behind. The folder is the way on every system here,
+// so that one that cannot be made is a failure.
 TEST_F(KernelModule, FailureLeavesARendererThatDrawsNothing)
 {
+    const ModuleMemoryChoice folderOnly(false);
     const std::vector<uint8_t> garbage(1000, 0x5a);
     const std::vector<uint8_t> noEntry = fileBytes(NO_ENTRY_MODULE_PATH);
     ASSERT_FALSE(noEntry.empty());

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,27 @@ std::string temporaryFolder()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+// An anonymous file in memory that holds bytes, sealed against any change; -1 where the system
+// has none or refuses one.
+int sealedMemoryFile(std::span<const uint8_t> bytes, const std::string& name)
+{
+#ifdef MFD_CLOEXEC
+    const int fd = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    if (!writeAll(fd, bytes) ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    (void)bytes;
+    (void)name;
+    return -1;
+#endif
 }
 
 // Creates path exclusively and fills it with bytes; on failure nothing is left at path.
@@ -63,6 +85,19 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
 
     const std::string parent = temporaryFolder();
     sweepModuleFolders(parent);
+
+    // Refused where /proc is missing or memory may not hold code; the folder is tried then.
+    if (const int fd = tryMemory ? sealedMemoryFile(bytes, fileName) : -1; fd >= 0) {
+        std::string filePath = "/proc/self/fd/" + std::to_string(fd);
+        if (void* handle = ::dlopen(filePath.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            std::unique_ptr<LoadedModule> module(
+                new LoadedModule(handle, std::string(), std::move(filePath)));
+            module->memoryFile = fd;
+            return module;
+        }
+        ::close(fd);
+    }
+
     std::string directory =
         (parent == "/" ? std::string() : parent) + "/" + moduleFolderPrefix() + "XXXXXX";
     if (!::mkdtemp(directory.data())) {  // mode 0700
@@ -96,6 +131,10 @@ LoadedModule::LoadedModule(void* handle, std::string directory, std::string file
 LoadedModule::~LoadedModule()
 {
     ::dlclose(handle);
+    if (memoryFile >= 0) {
+        ::close(memoryFile);
+        return;
+    }
     ::unlink(filePath.c_str());
     ::rmdir(directory.c_str());
 }
