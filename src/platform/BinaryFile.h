@@ -38,7 +38,9 @@ public:
     // Writes `count` bytes at the current position and flushes them; false when that fails.
     bool write(const void* source, size_t count)
     {
-        return std::fwrite(source, 1, count, file.get()) == count && std::fflush(file.get()) == 0;
+        // fwrite may not be handed the null pointer of empty data.
+        const bool written = count == 0 || std::fwrite(source, 1, count, file.get()) == count;
+        return written && std::fflush(file.get()) == 0;
     }
 
     // Closes the file now; false when that fails, which can be the first report of a write that

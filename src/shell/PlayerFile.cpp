@@ -7,6 +7,7 @@
 #include "BinaryFile.h"
 #include "ContainerOffset.h"
 #include "Exception.h"
+#include "FileKind.h"
 #include "JpegDecoder.h"
 #include "RecordOptions.h"
 #include "SystemServices.h"
@@ -27,7 +28,8 @@ public:
     // `wantedTag`. Returns its length, or none when the walk ends first: at the bound `total`
     // (tested behind each skipped record only, so a first record is found whatever total holds),
     // at a short read, or at a length that is negative or points past the end of the file. Every
-    // step moves forward by at least one record header, so the walk ends.
+    // step moves forward by at least one record header, so the walk ends. A walk that ran into
+    // the end of the file behind the total is marked cutShort: the container was not all copied.
     std::optional<int32_t> seekToRecord(uint64_t containerOffset, uint8_t wantedTag)
     {
         if (!file.isOpen() || containerOffset > fileSize || !file.seek(containerOffset)) return std::nullopt;
@@ -38,15 +40,18 @@ public:
         for (;;) {
             uint8_t tag;
             int32_t length;
-            if (!readBytes(&tag, 1) || !readInt32(length) || length < 0) return std::nullopt;
+            if (!readBytes(&tag, 1) || !readInt32(length)) return endOfFile();
+            if (length < 0) return std::nullopt;
             if (tag == wantedTag) return length;
-            if (!skip(length)) return std::nullopt;
+            if (!skip(length)) return endOfFile();
             walked += RECORD_HEADER_SIZE + length;
             if (walked >= total) return std::nullopt;
         }
     }
 
     uint64_t remaining() const { return fileSize - position; }
+
+    bool cutShort = false;
 
     bool readBytes(void* destination, size_t count)
     {
@@ -63,6 +68,12 @@ public:
     }
 
 private:
+    std::nullopt_t endOfFile()
+    {
+        cutShort = true;
+        return std::nullopt;
+    }
+
     bool readInt32(int32_t& value)
     {
         unsigned char bytes[4];
@@ -89,6 +100,29 @@ void appendInt32(std::vector<uint8_t>& bytes, int32_t value)
     for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(value) >> (8 * i)));
 }
 
+// The tag-0 payload, or none; `cutShort` tells whether the file ended before it did.
+std::optional<std::vector<uint8_t>> readImageRecord(const PlayerFileLocation& location,
+                                                    bool& cutShort)
+{
+    ContainerReader reader(location);
+    const std::optional<int32_t> length = reader.seekToRecord(location.containerOffset, TAG_IMAGE);
+    cutShort = reader.cutShort || (length && uint64_t(*length) > reader.remaining());
+    if (!length || cutShort) return std::nullopt;
+    try {
+        std::vector<uint8_t> jpeg(static_cast<size_t>(*length));
+        if (!reader.readBytes(jpeg.data(), jpeg.size())) return std::nullopt;
+        return jpeg;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// The last part of a path, as people know the file.
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+
 } // namespace
 
 PlayerFileLocation ownPlayerFile()
@@ -108,22 +142,25 @@ std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& loca
 
 std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location)
 {
-    ContainerReader reader(location);
-    const std::optional<int32_t> length = reader.seekToRecord(location.containerOffset, TAG_IMAGE);
-    if (!length || uint64_t(*length) > reader.remaining()) return std::nullopt;
-    try {
-        std::vector<uint8_t> jpeg(static_cast<size_t>(*length));
-        if (!reader.readBytes(jpeg.data(), jpeg.size())) return std::nullopt;
-        return jpeg;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    bool cutShort;
+    return readImageRecord(location, cutShort);
 }
 
 std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location)
 {
-    const std::optional<std::vector<uint8_t>> jpeg = loadPanoJpeg(location);
+    bool cutShort;
+    const std::optional<std::vector<uint8_t>> jpeg = readImageRecord(location, cutShort);
+    if (cutShort) {
+        throw Exception("The player file is incomplete: " + fileName(location.path) +
+                        " ends before its panorama does. Copy or download it again.");
+    }
     if (!jpeg) return nullptr;
+    try {
+        readJpegSize(*jpeg);
+    } catch (const Exception& error) {
+        throw Exception(unreadablePicture("The panorama in " + fileName(location.path), *jpeg,
+                                          error.what()));
+    }
     return decodeJpeg(*jpeg);
 }
 

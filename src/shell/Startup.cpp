@@ -11,6 +11,7 @@
 #include "ArgumentVector.h"
 #include "Backend.h"
 #include "Exception.h"
+#include "FileKind.h"
 #include "InfoDlg.h"
 #include "InputFile.h"
 #include "JpegDecoder.h"
@@ -108,10 +109,25 @@ void printUsage()
                stderr);
 }
 
+// The bare viewer's exit code after an error (a player file's is 0, as when it ends normally).
+constexpr int BARE_VIEWER_FAILED = 1;
+
+// Shows a failure of the bare viewer: in a message box when a display can be opened, and always
+// on stderr.
+void showFailure(const WindowSystem& windowSystem, const Exception& error)
+{
+    try {
+        app().setBackend(windowSystem.makeBackend());
+    } catch (const Exception&) {
+        // No display: stderr alone.
+    }
+    app().ShowException(error);
+}
+
 // The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg and params; returns an
-// exit code when the command line is wrong, else -1.
-int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8_t>& jpeg,
-                    _orbiviewParams& params)
+// exit code when the command line is wrong or the picture is no JPEG, else -1.
+int parseDirectView(const std::vector<std::string>& arguments, const WindowSystem& windowSystem,
+                    std::vector<uint8_t>& jpeg, _orbiviewParams& params)
 {
     ArgumentVector argv("orbiview", arguments);
     std::vector<option> longOptions = recordLongOptions();
@@ -138,13 +154,20 @@ int parseDirectView(const std::vector<std::string>& arguments, std::vector<uint8
         printUsage();
         return 2;
     }
-    InputFile input = readInputFile(argv.argv()[optind]);
+    const std::string path = argv.argv()[optind];
+    InputFile input = readInputFile(path);
     if (input.failure) {
         std::fprintf(stderr, "orbiview: %s\n", input.failure->c_str());
         return 2;
     }
     jpeg = std::move(input.bytes);
-    const JpegSize size = readJpegSize(jpeg);  // a damaged header is shown like a player file's
+    JpegSize size;
+    try {
+        size = readJpegSize(jpeg);
+    } catch (const Exception& error) {
+        showFailure(windowSystem, Exception(unreadablePicture(path, jpeg, error.what())));
+        return BARE_VIEWER_FAILED;
+    }
     if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
         std::fprintf(stderr, "orbiview: %s\n", error->c_str());
         return 2;
@@ -190,6 +213,8 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
     panoPanel = nullptr;
     dialogMode = 0;
     previewWindow = 0;
+    int exitCode = 0;
+    int errorExitCode = 0;
     try {
         app().Initialize();
         std::unique_ptr<_orbiviewParams> params = loadPlayerParams();
@@ -199,15 +224,17 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
                 printUsage();
                 return 2;
             }
+            errorExitCode = BARE_VIEWER_FAILED;
             params = std::make_unique<_orbiviewParams>();
-            const int code = parseDirectView(arguments, directJpeg, *params);
+            const int code = parseDirectView(arguments, windowSystem, directJpeg, *params);
             if (code >= 0)
                 return code;
         }
         playerParams = params.release();
         screenSaverMode = playerParams->screenSaver != 0;
 
-        switch (chooseMode(directJpeg.empty() ? argumentText : std::string())) {
+        // The bare viewer views, as a screen saver's "/s" does when the options make it one.
+        switch (directJpeg.empty() ? chooseMode(argumentText) : RunMode::Viewer) {
         case RunMode::Viewer:
             makeViewer(windowSystem, std::move(directJpeg));
             app().Run();
@@ -231,8 +258,10 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
         }
     } catch (const Exception& error) {
         app().ShowException(error);
+        exitCode = errorExitCode;
     } catch (const std::bad_alloc&) {
         app().ShowException(Exception("There is not enough memory to show the panorama."));
+        exitCode = errorExitCode;
     }
     // Closing only asked the render thread to end; a pass it is still running reads the image
     // and the record, so it must be over before they go.
@@ -242,5 +271,5 @@ int orbiviewMain(const std::string& argumentText, const std::vector<std::string>
     playerParams = nullptr;
     delete panoImage;
     panoImage = nullptr;
-    return 0;
+    return exitCode;
 }

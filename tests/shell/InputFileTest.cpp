@@ -69,4 +69,34 @@ TEST_F(InputFileTest, ProgramsRefuseUnreadablePicturesWithExitCode2)
     }
 }
 
+// The bare viewer, given a file that is no JPEG, says what the file is, on stderr (and in a
+// message box when a display is there; these tests have none), and exits with 1.
+TEST_F(InputFileTest, ViewerRefusesOtherPicturesWithExitCode1)
+{
+    const std::string viewer = ORBIVIEW_VIEWER;
+    const std::string png = dir.path("harbour.png"), empty = dir.path("empty.jpg");
+    writeFile(png, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+    writeFile(empty, {});
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const std::string shows = "; Orbiview shows JPEG pictures.\n";
+    const Case cases[] = {
+        {{viewer, png}, "Orbiview: " + png + " is a PNG picture" + shows},
+        {{viewer, png, "--screen-saver"}, "Orbiview: " + png + " is a PNG picture" + shows},
+        {{viewer, empty}, "Orbiview: " + empty + " is empty" + shows},
+        {{viewer, file}, "Orbiview: " + file + " cannot be read as a JPEG picture: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ProcessResult result = runProcess(c.arguments, std::chrono::seconds(20));
+        EXPECT_EQ(result.exitCode, 1);
+        // Once; the window system may have printed its own complaints about the display.
+        const size_t at = result.err.find(c.err);
+        EXPECT_NE(at, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("Orbiview: "), at) << result.err;
+    }
+}
+
 }  // namespace

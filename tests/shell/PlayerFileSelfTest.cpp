@@ -59,10 +59,12 @@ TEST_F(PlayerFileSelfTest, ReadersFindTheContainerBehindTheirOwnExecutable)
 
     std::vector<uint8_t> damaged = container.data;
     damaged[RECORD_START + PARAMS_SIZE + 5] = 'X';  // the JPEG's first byte
-    EXPECT_EQ(runPlayer(damaged).out, "params = Self test\nimage = error: Not a JPEG file: starts with 0x58 0xd8\n");
+    EXPECT_EQ(runPlayer(damaged).out, "params = Self test\nimage = error: The panorama in player "
+                                      "cannot be read as a JPEG picture: Not a JPEG file: starts "
+                                      "with 0x58 0xd8\n");
 }
 
-TEST_F(PlayerFileSelfTest, CutContainerGivesNoneAtEveryCutPoint)
+TEST_F(PlayerFileSelfTest, CutContainerIsReadAsFarAsItGoesAtEveryCutPoint)
 {
     const size_t size = container.data.size();
     std::set<size_t> cuts;
@@ -85,7 +87,13 @@ TEST_F(PlayerFileSelfTest, CutContainerGivesNoneAtEveryCutPoint)
             std::memcpy(&expected, container.data.data() + RECORD_START, std::min<size_t>(PARAMS_SIZE, cut - RECORD_START));
             title = std::string(titleText(expected));
         }
-        EXPECT_EQ(result.out, "params = " + title + "\nimage = " + (cut == size ? "16x8" : "none") + "\n");
+        // Behind the total, the file ends before the image does.
+        const std::string image = cut == size ? "16x8"
+                                  : cut < 4   ? "none"
+                                              : "error: The player file is incomplete: player "
+                                                "ends before its panorama does. Copy or download "
+                                                "it again.";
+        EXPECT_EQ(result.out, "params = " + title + "\nimage = " + image + "\n");
     }
 }
 

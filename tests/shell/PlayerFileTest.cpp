@@ -10,6 +10,20 @@
 
 namespace {
 
+const std::string INCOMPLETE = "The player file is incomplete: player ends before its panorama "
+                               "does. Copy or download it again.";
+
+// The message of the Exception that loadPanoImage throws; empty when it returns.
+std::string imageError(const PlayerFileLocation& location)
+{
+    try {
+        loadPanoImage(location);
+        return {};
+    } catch (const Exception& error) {
+        return error.what();
+    }
+}
+
 constexpr uint64_t OFFSET = 100;  // bytes of the stand-in executable in front of the container
 constexpr int32_t RECORD = PARAMS_SIZE;
 
@@ -140,7 +154,7 @@ TEST_F(PlayerFileTest, RecordTakesItsSizeWhateverTheLengthSays)
     }
 }
 
-TEST_F(PlayerFileTest, CutContainerGivesNoneOrAZeroFilledRecord)
+TEST_F(PlayerFileTest, CutContainerGivesAZeroFilledRecordAndNoImage)
 {
     const Bytes container = Bytes()
                                 .i32(5 + RECORD + 5 + J)          // total
@@ -158,10 +172,13 @@ TEST_F(PlayerFileTest, CutContainerGivesNoneOrAZeroFilledRecord)
             ASSERT_EQ(asBytes(*params), expected);
         }
         ASSERT_EQ(loadPanoJpeg(location).has_value(), cut == container.data.size());
+        // A container whose total was read was cut short, unless it is whole.
+        const bool cutShort = cut >= 4 && cut < container.data.size();
+        ASSERT_EQ(imageError(location), cutShort ? INCOMPLETE : "");
     }
 }
 
-TEST_F(PlayerFileTest, LyingContainerGivesNone)
+TEST_F(PlayerFileTest, LyingContainerGivesNoneOrIsIncomplete)
 {
     Bytes zeroLengthRecords;
     zeroLengthRecords.i32(std::numeric_limits<int32_t>::max());                     // total, huge
@@ -170,37 +187,53 @@ TEST_F(PlayerFileTest, LyingContainerGivesNone)
         const char* name;
         Bytes container;
         bool params;
+        bool cutShort;  // the walk to the image ran into the end of the file
     };
     const Case cases[] = {
-        {"no container", Bytes(), false},
-        {"total cut short", Bytes().u8(0x10).u8(0x20), false},
+        {"no container", Bytes(), false, false},
+        {"total cut short", Bytes().u8(0x10).u8(0x20), false, false},
         {"negative length on a skipped record",
-         Bytes().i32(1 << 30).u8(7).i32(-5).u8(1).i32(RECORD).append(first), false},
+         Bytes().i32(1 << 30).u8(7).i32(-5).u8(1).i32(RECORD).append(first), false, false},
         {"skipped record longer than the file",
-         Bytes().i32(1 << 30).u8(7).i32(1 << 30).u8(1).i32(RECORD).append(first), false},
-        {"huge total over records of other tags", zeroLengthRecords, false},
+         Bytes().i32(1 << 30).u8(7).i32(1 << 30).u8(1).i32(RECORD).append(first), false, true},
+        {"huge total over records of other tags", zeroLengthRecords, false, true},
         {"negative length of the wanted record",
-         Bytes().i32(1 << 30).u8(1).i32(-1).append(first).u8(0).i32(-1).append(jpeg), false},
+         Bytes().i32(1 << 30).u8(1).i32(-1).append(first).u8(0).i32(-1).append(jpeg), false, false},
         {"image longer than the file",
-         Bytes().i32(1 << 30).u8(1).i32(RECORD).append(first).u8(0).i32(J + 1).append(jpeg), true},
+         Bytes().i32(1 << 30).u8(1).i32(RECORD).append(first).u8(0).i32(J + 1).append(jpeg), true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PlayerFileLocation location = playerFile(c.container);
         EXPECT_EQ(loadPlayerParams(location) != nullptr, c.params);
-        EXPECT_EQ(loadPanoImage(location), nullptr);
+        EXPECT_EQ(loadPanoJpeg(location), std::nullopt);
+        EXPECT_EQ(imageError(location), c.cutShort ? INCOMPLETE : "");
     }
     EXPECT_EQ(loadPlayerParams({dir.path("missing"), 0}), nullptr);
     EXPECT_EQ(loadPlayerParams({playerFile(Bytes()).path, OFFSET + 1}), nullptr);  // offset past the end
 }
 
-TEST_F(PlayerFileTest, EmptyImagePayloadIsAHeaderError)
+TEST_F(PlayerFileTest, UnreadableImageIsNamedWithTheFile)
 {
-    const PlayerFileLocation location = playerFile(Bytes()
-                                                       .i32(5 + RECORD + 5)              // total
-                                                       .u8(1).i32(RECORD).append(first)  // tag 1, record
-                                                       .u8(0).i32(0));                   // tag 0, length 0
-    EXPECT_THROW(loadPanoImage(location), Exception);
+    std::vector<uint8_t> damaged = jpeg;
+    damaged[0] = 'X';
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    const std::pair<std::vector<uint8_t>, std::string> cases[] = {
+        {{}, "The panorama in player is empty; Orbiview shows JPEG pictures."},
+        {png, "The panorama in player is a PNG picture; Orbiview shows JPEG pictures."},
+        {damaged, "The panorama in player cannot be read as a JPEG picture: "
+                  "Not a JPEG file: starts with 0x58 0xd8"},
+    };
+    for (const auto& [payload, message] : cases) {
+        SCOPED_TRACE(message);
+        const int32_t length = int32_t(payload.size());
+        const Bytes container = Bytes()
+                                    .i32(5 + RECORD + 5 + length)         // total
+                                    .u8(1).i32(RECORD).append(first)      // tag 1, record
+                                    .u8(0).i32(length).append(payload);  // tag 0, the image
+        EXPECT_EQ(imageError(playerFile(container)), message);
+    }
 }
 
 TEST_F(PlayerFileTest, ContainerHeadIsReadBack)

@@ -39,7 +39,9 @@ std::vector<uint8_t> encodeJpeg(const JpegPicture& picture, int quality)
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     BinaryFile file(path, "wb");
-    if (!file.isOpen() || !file.write(bytes.data(), bytes.size()) || !file.close())
+    // An empty vector's data() may be null, which the C library must not be handed.
+    if (!file.isOpen() || (!bytes.empty() && !file.write(bytes.data(), bytes.size())) ||
+        !file.close())
         throw std::runtime_error("cannot write " + path);
 }
 
