@@ -11,9 +11,8 @@ start_windows_player "$work/player.exe"
 win=$(wait_window "^Panorama - Harbour$")
 
 size=$(client_size "$win")
-shot "$win" "$work/screen.png"
 render_windows_panel "$size" "$work/expected.png" "$work/player.exe"
-"$PNGCOMPARE" "$work/screen.png" "$work/expected.png" ||
+wait_frame "$win" "$work/expected.png" 15 ||
     fail "the first frame ($size) differs from orbiview-render"
 
 xdo windowfocus --sync "$win" key Escape

@@ -12,9 +12,9 @@ win=$(wait_window "^Panorama - Harbour$")
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "window is ${WIDTH}x${HEIGHT}, not 800x600"
 
-shot "$win" "$work/screen.png"
-"$ORBIVIEW_BIN/orbiview-render" --panel 800x600 "$work/player" -o "$work/expected.png" >/dev/null
-"$PNGCOMPARE" "$work/screen.png" "$work/expected.png" || fail "the first frame differs from orbiview-render"
+# The view stands still: polled until it is on the screen, not one screenshot after a guess.
+render_panel 800x600 "$work/expected.png" "$work/player"
+wait_frame "$win" "$work/expected.png" 10 || fail "the first frame differs from orbiview-render"
 
 xdotool windowfocus --sync "$win" key Escape
 wait_exit "$player_pid" 10

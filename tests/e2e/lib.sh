@@ -22,7 +22,8 @@ start_display() {
     # is started again.
     for _ in 1 2 3 4 5; do
         exec {fd}<> <(:)
-        Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+        # -r: no key autorepeat, so that a key held on a loaded machine still gives one press.
+        Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -r >>"$work/xvfb.log" 2>&1 &
         xvfb=$!
         for _ in $(seq 100); do
             if read -r -t 0.1 -u "$fd" line && [ -n "$line" ]; then
