@@ -91,6 +91,18 @@ HeadlessBackend& headless()
     }();
     return *backend;
 }
+
+// A panel of the panorama filling the client of the form (width x height), which owns it.
+TPanoPanel* insertPanel(Form& form, const timage* panorama, const _orbiviewParams& record,
+                        int width, int height)
+{
+    form.Width = width;
+    form.Height = height;
+    auto* panel = new TPanoPanel(panorama, &record);
+    form.InsertControl(panel);
+    panel->align = Align::alClient;
+    return panel;
+}
 }  // namespace
 
 // The array forms, all from malloc, so that refusing one leaves every other allocation alone.
@@ -198,11 +210,7 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
     record.autoRotate = 0;
     const auto panorama = patternImage(360, 180);
     Form form;
-    form.Width = 160;
-    form.Height = 120;
-    auto* panel = new TPanoPanel(panorama.get(), &record);
-    form.InsertControl(panel);
-    panel->align = Align::alClient;
+    auto* panel = insertPanel(form, panorama.get(), record, 160, 120);
     panel->designMode = true;
     form.Show();
     panel->init();
@@ -263,11 +271,7 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     record.autoPanSpeed = 90;
     const auto panorama = patternImage(360, 180);
     Form form;
-    form.Width = 100;
-    form.Height = 80;
-    auto* panel = new TPanoPanel(panorama.get(), &record);
-    form.InsertControl(panel);
-    panel->align = Align::alClient;
+    auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
     form.Show();
     panel->init();
     ASSERT_TRUE(panel->renderThread);
@@ -309,11 +313,7 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
     _orbiviewParams record = sphereRecord();  // rotating: the thread renders in every pass
     const auto panorama = patternImage(360, 180);
     Form form;
-    form.Width = 100;
-    form.Height = 80;
-    auto* panel = new TPanoPanel(panorama.get(), &record);
-    form.InsertControl(panel);
-    panel->align = Align::alClient;
+    auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
     form.Show();
     panel->init();
     backend.pumpPaints();
@@ -348,11 +348,7 @@ TEST(TPanoPanelPaint, AnErrorOfTheRenderThreadIsShownAndClosesTheMainForm)
     _orbiviewParams record = sphereRecord();
     const auto panorama = patternImage(360, 180);
     Form form;
-    form.Width = 100;
-    form.Height = 80;
-    auto* panel = new TPanoPanel(panorama.get(), &record);
-    form.InsertControl(panel);
-    panel->align = Align::alClient;
+    auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
     form.Show();
     Form* const mainForm = std::exchange(app().MainForm, &form);
     const size_t boxes = backend.messageBoxes().size();
