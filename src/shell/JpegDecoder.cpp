@@ -161,7 +161,7 @@ void checkDecoderMemory(std::span<const uint8_t> jpeg)
 
 void checkPanoramaSize(int64_t width, int64_t height)
 {
-    if (width * height * 4 >= int64_t(timage::MAX_BLOCK_BYTES)) {
+    if (!timage::fitsOneBlock(width, height)) {
         throw Exception("The panorama is too large: " + std::to_string(width) + " x " +
                         std::to_string(height) + " pixels");
     }

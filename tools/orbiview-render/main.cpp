@@ -274,7 +274,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     if (!view)
         view = View{params.startPan, params.startTilt, params.startFov};
     // The renderer addresses its destination as one block of rows.
-    if (uint64_t(size->width) * uint64_t(size->height) * 4 >= timage::MAX_BLOCK_BYTES)
+    if (!timage::fitsOneBlock(size->width, size->height))
         refuse("the picture would be too large: " + std::to_string(size->width) + "x" +
                std::to_string(size->height));
 
