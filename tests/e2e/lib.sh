@@ -12,7 +12,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# fail MESSAGE: ends the test with the message and the last words of the player, if it said any.
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/player.err" ]; then
+        echo "the player's last words:" >&2
+        tail -n 5 "$work/player.err" >&2
+    fi
+    exit 1
+}
 
 # start_display [WxH] [wm|openbox]: a new Xvfb display, with a window manager when asked (wm:
 # matchbox, which maximises every window; openbox keeps their size); exports DISPLAY.
