@@ -103,6 +103,17 @@ TPanoPanel* insertPanel(Form& form, const timage* panorama, const _orbiviewParam
     panel->align = Align::alClient;
     return panel;
 }
+
+// Whether the render thread's frames keep arriving: each render asks for a repaint that
+// presents it, so a few more presents come while the paints are pumped.
+bool framesKeepArriving(HeadlessBackend& backend, const Form& form)
+{
+    const int presents = backend.presentCount(form);
+    return eventually([&] {
+        backend.pumpPaints();
+        return backend.presentCount(form) >= presents + 3;
+    });
+}
 }  // namespace
 
 // The array forms, all from malloc, so that refusing one leaves every other allocation alone.
@@ -296,12 +307,7 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     EXPECT_EQ(panel->destTop, 12);
     EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
 
-    // The thread's frames keep arriving: each render asks for a repaint that presents it.
-    const int presents = backend.presentCount(form);
-    EXPECT_TRUE(eventually([&] {
-        backend.pumpPaints();
-        return backend.presentCount(form) >= presents + 3;
-    })) << "the thread renders on";
+    EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     panel->stop();
 }
 
@@ -331,11 +337,7 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
     EXPECT_EQ(panel->outputImage->getWidth(), 100) << "the old frame stays";
     EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
 
-    const int presents = backend.presentCount(form);
-    EXPECT_TRUE(eventually([&] {
-        backend.pumpPaints();
-        return backend.presentCount(form) >= presents + 3;
-    })) << "the thread renders on";
+    EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     EXPECT_TRUE(panel->renderThread->running());
     panel->stop();
 }
