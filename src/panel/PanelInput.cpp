@@ -6,7 +6,6 @@
 #include "Clock.h"
 #include "Form.h"
 #include "PanoramaRender.h"
-#include "RunMode.h"
 #include "TPanoPanel.h"
 
 namespace {
@@ -88,7 +87,7 @@ void TPanoPanel::closeMainWindow()
 
 void TPanoPanel::WMMouseDown(Message& message)
 {
-    if (screenSaverMode) {
+    if (isScreenSaver()) {
         closeMainWindow();
         return;
     }
@@ -123,7 +122,7 @@ void TPanoPanel::WMMouseMove(Message& message)
         return;
     // A left press ends the screen saver, so a button held there was pressed before it started:
     // there is no press point to drag from.
-    if (screenSaverMode)
+    if (isScreenSaver())
         return;
     const int x = mouseX(message), y = mouseY(message);
     pointerX.store(x, relaxed);
@@ -144,7 +143,7 @@ void TPanoPanel::WMMouseUp(Message& message)
     playing.store(false, relaxed);
     dragging.store(false, relaxed);
     // The velocity stays: the view coasts and brakes. The pointer stays hidden in a screen saver.
-    const int16_t rest = screenSaverMode ? crNone : NAVISIZE;
+    const int16_t rest = isScreenSaver() ? crNone : NAVISIZE;
     cursorIndex.store(rest, relaxed);
     app().showCursor(rest);
     if (OnChange)
@@ -170,7 +169,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
 void TPanoPanel::WMKeyPress(Message& message)
 {
     message.result = 0;
-    if (screenSaverMode) {
+    if (isScreenSaver()) {
         closeMainWindow();
         return;
     }
@@ -220,7 +219,7 @@ void TPanoPanel::WMKeyPress(Message& message)
 void TPanoPanel::WMKeyUp(Message& message)
 {
     message.result = 0;
-    if (screenSaverMode) {
+    if (isScreenSaver()) {
         closeMainWindow();
         return;
     }

@@ -12,13 +12,10 @@
 #include "Exception.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
-#include "RunMode.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 #include "timage.h"
 #include "timage2DC.h"
-
-std::atomic<bool> screenSaverMode{false};
 
 namespace {
 // A value from the record, or the fallback when the file holds no number there.
@@ -47,8 +44,9 @@ void fitOneBlock(int32_t& width, int32_t& height, int32_t& left, int32_t& top)
 }
 }  // namespace
 
-TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params)
-    : titleFont(std::make_unique<Font>(titleFontDescription())),
+TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params, PanelMode mode)
+    : mode(mode),
+      titleFont(std::make_unique<Font>(titleFontDescription())),
       sourceImage(sourceImage),
       params(params),
       tileImage(std::make_unique<timage2DC>())
@@ -57,7 +55,7 @@ TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params)
     SetCursor(NAVISIZE);
     // The resting cursor from the start, so that the pointer is not hidden until the first drag;
     // a screen saver hides it.
-    cursorIndex = screenSaverMode ? crNone : NAVISIZE;
+    cursorIndex = isScreenSaver() ? crNone : NAVISIZE;
 }
 
 TPanoPanel::~TPanoPanel()
@@ -190,7 +188,7 @@ void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int
 
 void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)
 {
-    if (screenSaverMode) {
+    if (isScreenSaver()) {
         cursorIndex = crNone;
         return;
     }

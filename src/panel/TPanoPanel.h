@@ -17,6 +17,7 @@
 
 #include "Control.h"
 #include "Font.h"
+#include "PanelMode.h"
 #include "Surface.h"
 
 class PanoramaRender;
@@ -33,7 +34,8 @@ public:
 
     // Borrows the panorama and the record; either may be null, and both must outlive the panel.
     // Makes the title font and the tile. Throws Exception when no font face can be found.
-    TPanoPanel(const timage* sourceImage, const _orbiviewParams* params);
+    TPanoPanel(const timage* sourceImage, const _orbiviewParams* params,
+               PanelMode mode = PanelMode::Viewer);
     // Stops and joins the render thread, then frees what the panel owns.
     ~TPanoPanel() override;
 
@@ -89,6 +91,9 @@ public:
 
     // A panel without a render thread: init makes none (tests drive the passes themselves).
     bool designMode = false;
+    // Fixed for the panel's life, so both threads read it freely.
+    const PanelMode mode;
+    bool isScreenSaver() const { return mode == PanelMode::ScreenSaver; }
 
     // --- Main thread only ---
     std::unique_ptr<TPanoThread> renderThread;

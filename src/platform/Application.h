@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Backend;
@@ -30,11 +31,12 @@ public:
     Backend& backend() const;
 
     void Initialize();
-    // Creates a form; the first one becomes the main form. FormCreate runs at once.
-    template <class T>
-    void CreateForm(T*& ref)
+    // Creates a form from the constructor's arguments; the application owns it, and the first
+    // one becomes the main form. FormCreate runs at once.
+    template <class T, class... Arguments>
+    void CreateForm(T*& ref, Arguments&&... arguments)
     {
-        ref = new T();
+        ref = new T(std::forward<Arguments>(arguments)...);
         adoptForm(ref);
     }
     // Shows the main form and runs the message loop until it is closed or Terminate is called.
@@ -49,7 +51,7 @@ public:
     void ShowException(const std::exception& error);
     // The message loop's handler of an error that escaped a message handler: ShowException.
     void HandleException(const std::exception& error);
-    // Destroys the forms (the platform's teardown after the entry point has returned).
+    // Destroys the forms, the last made first.
     void destroyForms();
 
     std::string Title = "Orbiview";

@@ -4,8 +4,6 @@
 #include "Colors.h"
 #include "SystemServices.h"
 
-TSettingsDlg* SettingsDlg = nullptr;
-
 namespace {
 
 template <class T>

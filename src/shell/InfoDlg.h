@@ -20,5 +20,3 @@ public:
     void Label2Click();
     void Button1Click();
 };
-
-extern TSettingsDlg* SettingsDlg;

@@ -1,14 +1,12 @@
 #include "Orbiview.h"
 
 #include "Application.h"
-#include "PlayerState.h"
 #include "Resources.h"
-#include "RunMode.h"
 #include "TPanoPanel.h"
+#include "orbiviewParams.h"
 
-TOrbiviewMain* OrbiviewMain = nullptr;
-
-TOrbiviewMain::TOrbiviewMain()
+TOrbiviewMain::TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview)
+    : params(params), panel(panel), preview(preview)
 {
     // The stored layout: the screen-saver appearance.
     borderStyle = BorderStyle::bsNone;
@@ -24,7 +22,7 @@ TOrbiviewMain::TOrbiviewMain()
 
 void TOrbiviewMain::FormCreate()
 {
-    if (!screenSaverMode) {
+    if (!panel.isScreenSaver()) {
         windowState = WindowState::wsNormal;
         position = Position::poScreenCenter;
         borderStyle = BorderStyle::bsSizeable;
@@ -37,29 +35,28 @@ void TOrbiviewMain::FormCreate()
 
 void TOrbiviewMain::FormShow()
 {
-    if (previewWindow) {
+    if (preview) {
         // The panel lives in the preview window; this form stays a 1 x 1 window out of the way.
         windowState = WindowState::wsNormal;
         ScreenLeft = ScreenTop = 0;
         OuterWidth = OuterHeight = 1;
         return;
     }
-    if (!screenSaverMode) {
-        const std::string_view title = titleText(*playerParams);
+    if (!panel.isScreenSaver()) {
+        const std::string_view title = titleText(params);
         if (!title.empty())
             Caption = "Panorama - " + std::string(title);
-        OuterWidth = playerParams->windowWidth;
-        OuterHeight = playerParams->windowHeight;
+        OuterWidth = params.windowWidth;
+        OuterHeight = params.windowHeight;
     }
-    InsertControl(panoPanel);
-    panoPanel->SetBounds(0, 0, 200, 200);
-    panoPanel->align = Align::alClient;
-    panoPanel->SetCursor(TPanoPanel::NAVISIZE);
+    panel.SetBounds(0, 0, 200, 200);
+    panel.align = Align::alClient;
+    panel.SetCursor(TPanoPanel::NAVISIZE);
     // Laid out for the client size the window will get, as far as it is known before the window
     // is shown (the outer size: exact without a frame), the panel renders its first frame to fit.
     clientResized(OuterWidth > 0 ? OuterWidth : Width, OuterHeight > 0 ? OuterHeight : Height);
-    panoPanel->init();
-    panoPanel->SetFocus();
+    panel.init();
+    panel.SetFocus();
     DoubleBuffered = true;
     // In screen-saver mode the stored layout is already borderless: nothing to strip here.
 }
@@ -67,6 +64,5 @@ void TOrbiviewMain::FormShow()
 void TOrbiviewMain::FormCloseQuery(bool& canClose)
 {
     canClose = true;
-    if (panoPanel)
-        panoPanel->stop();
+    panel.stop();
 }

@@ -5,14 +5,24 @@
 
 #include "Form.h"
 
+class TPanoPanel;
+struct _orbiviewParams;
+
 class TOrbiviewMain : public Form {
 public:
-    TOrbiviewMain();
+    // The record gives the caption and the window size; the panel's mode the appearance. The
+    // record and the panel must outlive the form. In a preview the panel lives in the host's
+    // window and this form stays a 1 x 1 window out of the way; otherwise the caller inserts the
+    // panel into this form before it is shown.
+    TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview);
 
     void FormCreate() override;
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override {}
-};
 
-extern TOrbiviewMain* OrbiviewMain;
+private:
+    const _orbiviewParams& params;
+    TPanoPanel& panel;
+    const bool preview;
+};

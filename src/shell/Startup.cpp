@@ -18,18 +18,20 @@
 #include "Orbiview.h"
 #include "PanoThread.h"
 #include "PlayerFile.h"
-#include "PlayerState.h"
 #include "RecordOptions.h"
-#include "RunMode.h"
 #include "TPanoPanel.h"
-
-_orbiviewParams* playerParams = nullptr;
-timage* panoImage = nullptr;
-TPanoPanel* panoPanel = nullptr;
-int32_t dialogMode = 0;
-uint64_t previewWindow = 0;
+#include "timage.h"
 
 namespace {
+
+// What the start-up makes for the run. The panel borrows the record and the panorama; the forms
+// that come to own it are destroyed before them (see orbiviewMain).
+struct Player {
+    std::unique_ptr<_orbiviewParams> params;
+    std::unique_ptr<timage> panorama;
+    std::unique_ptr<TPanoPanel> panel;  // until a form takes it
+    TOrbiviewMain* mainForm = nullptr;   // owned by the application
+};
 
 enum class RunMode { Viewer, Dialog, Preview, Nothing };
 
@@ -42,9 +44,9 @@ std::string switchOf(const std::string& argumentText)
     return s;
 }
 
-RunMode chooseMode(const std::string& argumentText)
+RunMode chooseMode(const std::string& argumentText, bool screenSaver)
 {
-    if (!screenSaverMode)
+    if (!screenSaver)
         return RunMode::Viewer;
     const std::string s = switchOf(argumentText);
     if (s == "/C" || argumentText.empty())
@@ -76,27 +78,28 @@ uint64_t previewWindowId(const std::string& argumentText)
 // backend then closes this form) the preview has nowhere to show and ends.
 class TPreviewHost final : public Form {
 public:
-    void FormClose() override
-    {
-        if (OrbiviewMain)
-            OrbiviewMain->Close();
-    }
+    explicit TPreviewHost(Form& mainForm) : mainForm(mainForm) {}
+    void FormClose() override { mainForm.Close(); }
+
+private:
+    Form& mainForm;
 };
 
 // The preview: the panel lives in the host's window, following its size, while the main window
 // stays a 1 x 1 window out of the way. False when the id names no window.
-bool hostPreview(const WindowSystem& windowSystem)
+bool hostPreview(Player& player, const WindowSystem& windowSystem, uint64_t previewWindow)
 {
     TPreviewHost* host = nullptr;
-    app().CreateForm(host);
+    app().CreateForm(host, *player.mainForm);
     host->attachWindow(windowSystem.wrapForeignWindow(*host, previewWindow));
     if (!host->window())
         return false;
-    host->InsertControl(panoPanel);
-    panoPanel->align = Align::alClient;
-    panoPanel->SetCursor(TPanoPanel::NAVISIZE);
+    TPanoPanel& panel = *player.panel;
+    host->InsertControl(player.panel.release());
+    panel.align = Align::alClient;
+    panel.SetCursor(TPanoPanel::NAVISIZE);
     host->Show();
-    panoPanel->init();
+    panel.init();
     return true;
 }
 
@@ -175,14 +178,16 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
     return -1;
 }
 
-// Makes the viewer: the window system, the main window, the panorama and the panel. The
-// panorama (directJpeg, or when that is empty the player file's) is read and decoded on a second
-// thread meanwhile (where none can be had, when it is needed); an error there is thrown here.
-// The JPEG's bytes are freed once decoded. A record that cannot be used is refused before
-// anything is made.
-void makeViewer(const WindowSystem& windowSystem, std::vector<uint8_t> directJpeg)
+// Makes the viewer: the window system, the panorama, the panel and the main window, which holds
+// the panel unless it is a preview's. The panorama (directJpeg, or when that is empty the player
+// file's) is read and decoded on a second thread meanwhile (where none can be had, when it is
+// needed); an error there is thrown here. The JPEG's bytes are freed once decoded. A record that
+// cannot be used is refused before anything is made.
+void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<uint8_t> directJpeg,
+                bool preview)
 {
-    const std::optional<std::string> damaged = damagedField(*playerParams);
+    const _orbiviewParams& params = *player.params;
+    const std::optional<std::string> damaged = damagedField(params);
     std::future<std::unique_ptr<timage>> panorama;
     if (!damaged)
         panorama = std::async(std::launch::async | std::launch::deferred,
@@ -195,12 +200,69 @@ void makeViewer(const WindowSystem& windowSystem, std::vector<uint8_t> directJpe
     app().setBackend(windowSystem.makeBackend());
     if (damaged)
         throw Exception("The player file's settings are damaged: " + *damaged);
-    app().CreateForm(OrbiviewMain);
     // The panel (its title font is looked up meanwhile) gets the panorama once it is decoded.
-    auto panel = std::make_unique<TPanoPanel>(nullptr, playerParams);
-    panoImage = panorama.get().release();
-    panel->sourceImage = panoImage;
-    panoPanel = panel.release();
+    player.panel = std::make_unique<TPanoPanel>(
+        nullptr, &params, params.screenSaver ? PanelMode::ScreenSaver : PanelMode::Viewer);
+    player.panorama = panorama.get();
+    player.panel->sourceImage = player.panorama.get();
+    app().CreateForm(player.mainForm, params, *player.panel, preview);
+    if (!preview)
+        player.mainForm->InsertControl(player.panel.release());
+}
+
+// The run of the player with its exit code; what it makes stays in player.
+int runPlayer(Player& player, const std::string& argumentText,
+              const std::vector<std::string>& arguments, const WindowSystem& windowSystem)
+{
+    int errorExitCode = 0;
+    try {
+        app().Initialize();
+        player.params = loadPlayerParams();
+        std::vector<uint8_t> directJpeg;
+        if (!player.params) {
+            if (arguments.empty()) {
+                printUsage();
+                return 2;
+            }
+            errorExitCode = BARE_VIEWER_FAILED;
+            player.params = std::make_unique<_orbiviewParams>();
+            const int code = parseDirectView(arguments, windowSystem, directJpeg, *player.params);
+            if (code >= 0)
+                return code;
+        }
+
+        // The bare viewer views, as a screen saver's "/s" does when the options make it one.
+        const bool screenSaver = player.params->screenSaver != 0;
+        switch (directJpeg.empty() ? chooseMode(argumentText, screenSaver) : RunMode::Viewer) {
+        case RunMode::Viewer:
+            makeViewer(player, windowSystem, std::move(directJpeg), false);
+            app().Run();
+            break;
+        case RunMode::Preview:
+            if (const uint64_t previewWindow = previewWindowId(argumentText)) {
+                makeViewer(player, windowSystem, {}, true);
+                if (hostPreview(player, windowSystem, previewWindow))
+                    app().Run();
+            }
+            break;
+        case RunMode::Dialog: {
+            app().setBackend(windowSystem.makeBackend());
+            TSettingsDlg* dialog = nullptr;
+            app().CreateForm(dialog);
+            app().Run();
+            break;
+        }
+        case RunMode::Nothing:
+            break;
+        }
+    } catch (const Exception& error) {
+        app().ShowException(error);
+        return errorExitCode;
+    } catch (const std::bad_alloc&) {
+        app().ShowException(Exception("There is not enough memory to show the panorama."));
+        return errorExitCode;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -208,68 +270,10 @@ void makeViewer(const WindowSystem& windowSystem, std::vector<uint8_t> directJpe
 int orbiviewMain(const std::string& argumentText, const std::vector<std::string>& arguments,
                  const WindowSystem& windowSystem)
 {
-    playerParams = nullptr;
-    panoImage = nullptr;
-    panoPanel = nullptr;
-    dialogMode = 0;
-    previewWindow = 0;
-    int exitCode = 0;
-    int errorExitCode = 0;
-    try {
-        app().Initialize();
-        std::unique_ptr<_orbiviewParams> params = loadPlayerParams();
-        std::vector<uint8_t> directJpeg;
-        if (!params) {
-            if (arguments.empty()) {
-                printUsage();
-                return 2;
-            }
-            errorExitCode = BARE_VIEWER_FAILED;
-            params = std::make_unique<_orbiviewParams>();
-            const int code = parseDirectView(arguments, windowSystem, directJpeg, *params);
-            if (code >= 0)
-                return code;
-        }
-        playerParams = params.release();
-        screenSaverMode = playerParams->screenSaver != 0;
-
-        // The bare viewer views, as a screen saver's "/s" does when the options make it one.
-        switch (directJpeg.empty() ? chooseMode(argumentText) : RunMode::Viewer) {
-        case RunMode::Viewer:
-            makeViewer(windowSystem, std::move(directJpeg));
-            app().Run();
-            break;
-        case RunMode::Preview:
-            previewWindow = previewWindowId(argumentText);
-            if (!previewWindow)
-                break;
-            makeViewer(windowSystem, {});
-            if (hostPreview(windowSystem))
-                app().Run();
-            break;
-        case RunMode::Dialog:
-            app().setBackend(windowSystem.makeBackend());
-            dialogMode = 1;
-            app().CreateForm(SettingsDlg);
-            app().Run();
-            break;
-        case RunMode::Nothing:
-            break;
-        }
-    } catch (const Exception& error) {
-        app().ShowException(error);
-        exitCode = errorExitCode;
-    } catch (const std::bad_alloc&) {
-        app().ShowException(Exception("There is not enough memory to show the panorama."));
-        exitCode = errorExitCode;
-    }
-    // Closing only asked the render thread to end; a pass it is still running reads the image
-    // and the record, so it must be over before they go.
-    if (panoPanel)
-        panoPanel->renderThread.reset();
-    delete playerParams;
-    playerParams = nullptr;
-    delete panoImage;
-    panoImage = nullptr;
+    Player player;
+    const int exitCode = runPlayer(player, argumentText, arguments, windowSystem);
+    // The forms hold the panel, whose render thread reads the picture and the record: they go
+    // first (the panel joins its thread).
+    app().destroyForms();
     return exitCode;
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "Backend.h"
 #include "EntryPoint.h"
 #include "Startup.h"
@@ -19,8 +18,5 @@ constexpr auto makeWindowBackend = &makeSdlBackend;
 
 int programMain(const std::string& argumentText, const std::vector<std::string>& arguments)
 {
-    const int exitCode =
-        orbiviewMain(argumentText, arguments, {makeWindowBackend, wrapForeignWindow});
-    app().destroyForms();
-    return exitCode;
+    return orbiviewMain(argumentText, arguments, {makeWindowBackend, wrapForeignWindow});
 }

@@ -10,7 +10,7 @@
 #include "Clock.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
-#include "RunMode.h"
+#include "PanelMode.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 #include "timage.h"
@@ -71,16 +71,16 @@ public:
 // thread; pass() runs one pass of a thread made for it at a time the test chooses.
 struct PanelHarness {
     explicit PanelHarness(const _orbiviewParams& settings = sphereRecord(), int panoramaWidth = 360,
-                          int panoramaHeight = 180, int clientWidth = 200, int clientHeight = 100)
+                          int panoramaHeight = 180, int clientWidth = 200, int clientHeight = 100,
+                          PanelMode mode = PanelMode::Viewer)
         : clock(1000), record(settings), panorama(patternImage(panoramaWidth, panoramaHeight)),
-          panel(std::make_unique<TPanoPanel>(panorama.get(), &record))
+          panel(std::make_unique<TPanoPanel>(panorama.get(), &record, mode))
     {
         panel->SetBounds(0, 0, clientWidth, clientHeight);
         panel->designMode = true;
         panel->init();
         thread = std::make_unique<TPanoThread>(*panel);
     }
-    ~PanelHarness() { screenSaverMode = false; }
 
     PanoramaRender& renderer() const { return *panel->renderer; }
     // One pass at the time at (the clock reads at meanwhile).

@@ -59,9 +59,14 @@ _orbiviewParams stillRecord()
 }
 
 struct InputTest : testing::Test {
-    PanelHarness h{stillRecord()};
+    explicit InputTest(PanelMode mode = PanelMode::Viewer) : h(stillRecord(), 360, 180, 200, 100, mode) {}
+    PanelHarness h;
     MainFormDouble mainForm;
     TPanoPanel& panel = *h.panel;
+};
+
+struct ScreenSaverInputTest : InputTest {
+    ScreenSaverInputTest() : InputTest(PanelMode::ScreenSaver) {}
 };
 }  // namespace
 
@@ -307,9 +312,8 @@ TEST_F(InputTest, EscapeAndBackspaceCloseEvenWhileDragging)
     EXPECT_EQ(mainForm.closeRequests, 3);
 }
 
-TEST_F(InputTest, ScreenSaverClosesOnKeysAndLeftPresses)
+TEST_F(ScreenSaverInputTest, ClosesOnKeysAndLeftPresses)
 {
-    screenSaverMode = true;
     h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 5, 5));
     h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 400, 300));
     EXPECT_EQ(mainForm.closeRequests, 0) << "moves without a button";
@@ -326,9 +330,8 @@ TEST_F(InputTest, ScreenSaverClosesOnKeysAndLeftPresses)
 }
 
 // A button held since before the saver started: no press point, so no drag.
-TEST_F(InputTest, ScreenSaverIgnoresAMoveWithAStalePress)
+TEST_F(ScreenSaverInputTest, IgnoresAMoveWithAStalePress)
 {
-    screenSaverMode = true;
     h.send(leftMove(300, 200));
     EXPECT_FALSE(panel.dragging);
     EXPECT_EQ(panel.pointerX, -1);

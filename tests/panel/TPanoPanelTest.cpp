@@ -101,17 +101,13 @@ TEST(TPanoPanel, DirectionCursor)
 TEST(TPanoPanel, ThePointerShowsTheRestingCursorFromTheStartExceptInAScreenSaver)
 {
     EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex.load(), TPanoPanel::NAVISIZE);
-    screenSaverMode = true;
-    EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex.load(), crNone);
-    screenSaverMode = false;
+    EXPECT_EQ(TPanoPanel(nullptr, nullptr, PanelMode::ScreenSaver).cursorIndex.load(), crNone);
 }
 
 TEST(TPanoPanel, ScreenSaverHidesThePointerAndLeavesTheCursorProperty)
 {
-    TPanoPanel panel(nullptr, nullptr);
-    screenSaverMode = true;
+    TPanoPanel panel(nullptr, nullptr, PanelMode::ScreenSaver);
     panel.setPanoCursor(41, 10, true);
-    screenSaverMode = false;
     EXPECT_EQ(panel.cursorIndex.load(), -1);
     EXPECT_EQ(panel.GetCursor(), TPanoPanel::NAVISIZE);
 }
