@@ -1,0 +1,95 @@
+#include "WorkerPool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+WorkerPool::WorkerPool(int size)
+{
+    for (int slot = 1; slot < size; ++slot)
+        workers.emplace_back([this, slot] { work(slot); });
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        std::lock_guard lock(mutex);
+        ending = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void WorkerPool::run(int count, const std::function<void(int, int)>& part)
+{
+    if (count <= 0)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        job = &part;
+        partCount = count;
+        nextPart = 0;
+        partsLeft = count;
+        error = nullptr;
+        ++generation;
+    }
+    if (!workers.empty())
+        wake.notify_all();
+    takeParts(0);
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [this] { return partsLeft == 0; });
+    job = nullptr;
+    if (error)
+        std::rethrow_exception(std::exchange(error, nullptr));
+}
+
+bool WorkerPool::takeParts(int slot)
+{
+    std::unique_lock lock(mutex);
+    bool endedJob = false;
+    while (nextPart < partCount) {
+        const int index = nextPart++;
+        const std::function<void(int, int)>& part = *job;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            part(index, slot);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure && !error)
+            error = failure;
+        endedJob = --partsLeft == 0;
+    }
+    return endedJob;
+}
+
+void WorkerPool::work(int slot)
+{
+    uint64_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return ending || generation != seen; });
+            if (ending)
+                return;
+            seen = generation;
+        }
+        if (takeParts(slot))
+            finished.notify_one();
+    }
+}
+
+int renderThreadCount()
+{
+    if (const char* setting = std::getenv("ORBIVIEW_RENDER_THREADS")) {
+        char* end = nullptr;
+        const long count = std::strtol(setting, &end, 10);
+        if (end != setting && *end == '\0' && count >= 1 && count <= 64)
+            return int(count);
+    }
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 8);
+}
