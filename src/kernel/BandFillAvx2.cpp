@@ -136,7 +136,9 @@ struct ColumnBlock {
     alignas(32) int32_t fx[kBlockColumns], fy[kBlockColumns];
     bool checked[kBlockColumns / 8];  // an end point of a column of the group leaves the source
     bool anyChecked;
-    bool farOut[kBlockColumns / 8];  // in this row a point lies more than a width outside
+    // In this row a point of the group lies more than a width outside; only checked groups can
+    // be, so the others keep false from prepareBlock.
+    bool farOut[kBlockColumns / 8];
     bool anyFarOut;
 };
 
@@ -160,6 +162,7 @@ KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstan
                              _mm256_and_si256(inRange(p.sy, c.heightFixedFlipped),
                                               inRange(q.sy, c.heightFixedFlipped)));
         block.checked[i / 8] = !allLanes(endsInside);
+        block.farOut[i / 8] = false;
         block.anyChecked |= block.checked[i / 8];
     }
 }

@@ -7,8 +7,9 @@
 namespace kernel {
 
 // Every fixed-point coordinate the kernel makes lies within +-kCoordinateLimit (4M source
-// pixels), so that sums and differences of two coordinates, the +128 of nearest sampling and one
-// source width added or taken away stay inside int32.
+// pixels), so that the difference of two coordinates shifted right by 3 (the per-row step of an
+// 8-row band) taken up to 7 times, the +128 of nearest sampling and one source width added or
+// taken away stay inside int32. The difference of two unshifted coordinates may not.
 inline constexpr int32_t kCoordinateLimit = 1 << 30;
 
 // trunc(256 x real), truncated toward zero; values beyond the coordinate limit (and NaN) saturate

@@ -3,15 +3,9 @@
 #include <cmath>
 
 #include "FixedPoint.h"
+#include "ViewAngles.h"
 
 namespace kernel {
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
-
-}  // namespace
 
 RowGeometry rowGeometry(const _renderImageParams& params, int32_t y)
 {
@@ -65,7 +59,9 @@ void projectGridRow(const _renderImageParams& params, const RowGeometry& row, in
     else
         for (int32_t x = 0; x < end; x += step) table[x] = projectColumn(params, row, x);
 
-    // The entries between two grid columns, backward from the right one.
+    // The entries between two grid columns, backward from the right one. Step 1 has none, and
+    // its neighbouring columns may lie at opposite coordinate limits, too far apart for int32.
+    if (step == 1) return;
     if (vector && step == 8) return interpolateGridColumnsAvx2(end, table);
     for (int32_t x = step; x < end; x += step) {
         const coordEntry right = table[x], left = table[x - step];

@@ -10,6 +10,7 @@
 #include "FixedPoint.h"
 #include "GridRow.h"
 #include "Implementation.h"
+#include "ViewAngles.h"
 #include "renderImageParams.h"
 
 namespace kernel {
@@ -38,7 +39,7 @@ bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderIm
         sideFits(p.srcWidth, kMaxSourceSide) && sideFits(p.srcHeight, kMaxSourceSide) &&
         p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
     const bool memory = p.coordTable0 && p.coordTable1 && p.destPixels && p.srcPixels;
-    return rows && destination && source && memory;
+    return rows && destination && source && memory && anglesAreSound(p.pan, p.tilt);
 }
 
 // The horizontal source coordinate jumps by more than half the panorama between the two grid

@@ -17,7 +17,8 @@ struct _renderImageParams {
     int32_t centerColumn;
     double planeScale;
     double tilt;            // radians, within [-pi/2, pi/2]; positive looks down
-    double pan;             // radians, within [0, 2 pi)
+    double pan;             // radians, finite: within [0, 2 pi), or a little outside where a
+                            // partial panorama's limits leave it (source columns then wrap)
     double pixelsPerRadian;
     coordEntry* coordTable0;  // grid rows y with (y & step) != 0
     coordEntry* coordTable1;  // grid rows y with (y & step) == 0

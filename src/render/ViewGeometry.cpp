@@ -25,19 +25,6 @@ int32_t truncToInt32(double value)
     return int32_t(value);
 }
 
-// Brings pan into [0, 2 pi) by whole turns. Values far out are first reduced with fmod, so that
-// the loops stay short and end for any finite value.
-double normalisePan(double pan)
-{
-    if (std::fabs(pan) >= 64 * TWO_PI)
-        pan = std::fmod(pan, TWO_PI);
-    while (pan < 0)
-        pan += TWO_PI;
-    while (pan >= TWO_PI)
-        pan -= TWO_PI;
-    return pan;
-}
-
 }  // namespace
 
 double PanoramaRender::planeScaleFor(double fieldOfView) const

@@ -67,6 +67,42 @@ TEST(Implementation, VectorPathsGiveThePlainResult)
     }
 }
 
+// Fills the stack below the caller with a pattern that is no valid bool, so that a flag the fill
+// reads without having written it is caught (by the undefined-behaviour sanitizer) rather than
+// reading a harmless leftover.
+[[gnu::noinline]] void soilStack()
+{
+    volatile unsigned char area[256 * 1024];
+    for (size_t i = 0; i < sizeof area; ++i) area[i] = 0x5A;
+}
+
+// Views of a panorama eight times too narrow for their scale: the outer columns of a row lie
+// more than a source width outside, those around the centre inside, so that a block of the
+// vector fill has groups of every kind. The vector fill gives the plain result.
+TEST(Implementation, VectorFillOfColumnsFarOutsideGivesThePlainResult)
+{
+    if (!processorHasVectorPaths()) GTEST_SKIP() << "no AVX2 and FMA here";
+    const SourcePicture source = codedSource(256, 256);
+    struct Case {
+        double pan;
+        bool interpolate;
+    };
+    const Case cases[] = {{0.4, false}, {0.4, true}, {0.1, false}, {0.7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.pan << " interpolate " << c.interpolate);
+        KernelFrame frame(source, PanoramaShape{}, 256, 16);
+        frame.params.pan = c.pan;
+        frame.params.tilt = 0;
+        frame.params.pixelsPerRadian = 326;
+        frame.params.planeScale = 8.15;
+        frame.params.horizonRow = 128;
+        frame.params.interpolate = c.interpolate;
+        const auto plain = renderWith(frame, {false, false});
+        soilStack();
+        EXPECT_EQ(renderWith(frame, {false, true}), plain);
+    }
+}
+
 // The projection's shortcut relies on this bound (it keeps a margin of 2^-36).
 KERNEL_AVX2_FMA double approximateAtanError(double x)
 {

@@ -157,6 +157,20 @@ TEST(Refusal, RecordsOutsideTheContractWriteNothing)
          }},
         {"no table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable1 = nullptr; }},
         {"no source", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcPixels = nullptr; }},
+        {"pan not a number",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.pan = std::numeric_limits<double>::quiet_NaN();
+         }},
+        {"pan infinite",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.pan = -std::numeric_limits<double>::infinity();
+         }},
+        {"tilt not a number",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.tilt = std::numeric_limits<double>::quiet_NaN();
+         }},
+        {"tilt past the zenith", [](auto& p, int32_t&, int32_t&, int32_t&) { p.tilt = -1.6; }},
+        {"tilt past the nadir", [](auto& p, int32_t&, int32_t&, int32_t&) { p.tilt = 1.6; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +220,8 @@ const kernel::Implementation kImplementations[] = {{false, false},
                                                    kernel::processorImplementation()};
 
 // Whatever the angles and scales, nothing outside the source is read and every pixel is a
-// source pixel or the outside colour, in either implementation.
+// source pixel or the outside colour, in either implementation, in a frame and in step-1 calls
+// (as the kernel's redo makes).
 TEST(Hardening, WildRecordsReadOnlyTheSource)
 {
     const SourcePicture source = codedSource(97, 31);
@@ -236,30 +251,36 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
         {0, 0, -2, 15, 15},
         {1, 0.2, 1, 15, 15, -2000000000},
         {1, 0.2, 1, 15, 15, 2000000000},
+        // Neighbouring columns beyond opposite coordinate limits, whose difference exceeds int32.
+        {0.5, 0, 1e8, 1e8, 15},
+        {0.5, -1.5, 1e8, 1e8, 15},
     };
     for (const kernel::Implementation& implementation : kImplementations)
-        for (const bool interpolate : {false, true})
-            for (const Case& c : cases) {
-                SCOPED_TRACE(testing::Message() << c.pan << " " << c.tilt << " " << c.planeScale
-                                                << " " << c.pixelsPerRadian << " " << c.horizonRow
-                                                << " vector " << implementation.vectorFill);
-                KernelFrame frame(source, PanoramaShape{}, 37, 29);
-                frame.params.pan = c.pan;
-                frame.params.tilt = c.tilt;
-                frame.params.planeScale = c.planeScale;
-                frame.params.pixelsPerRadian = c.pixelsPerRadian;
-                frame.params.horizonRow = c.horizonRow;
-                frame.params.interpolate = interpolate;
-                frame.params.centerColumn = c.centerColumn;
-                int32_t status = 0;
-                EXPECT_EQ(kernel::renderImageWith(implementation, 8, 0, frame.params.destHeight,
-                                                  &status, &frame.params),
-                          0);
-                EXPECT_EQ(status, -1);
-                if (interpolate) continue;
-                for (const uint32_t pixel : frame.destination)
-                    EXPECT_TRUE(pixel < 97u * 31u || pixel == OUTSIDE_COLOUR) << pixel;
-            }
+        for (const int32_t step : {8, 1})
+            for (const bool interpolate : {false, true})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(testing::Message()
+                                 << c.pan << " " << c.tilt << " " << c.planeScale << " "
+                                 << c.pixelsPerRadian << " " << c.horizonRow << " vector "
+                                 << implementation.vectorFill << " step " << step);
+                    KernelFrame frame(source, PanoramaShape{}, 37, 29);
+                    frame.params.pan = c.pan;
+                    frame.params.tilt = c.tilt;
+                    frame.params.planeScale = c.planeScale;
+                    frame.params.pixelsPerRadian = c.pixelsPerRadian;
+                    frame.params.horizonRow = c.horizonRow;
+                    frame.params.interpolate = interpolate;
+                    frame.params.centerColumn = c.centerColumn;
+                    int32_t status = 0;
+                    EXPECT_EQ(kernel::renderImageWith(implementation, step, 0,
+                                                      frame.params.destHeight, &status,
+                                                      &frame.params),
+                              0);
+                    EXPECT_EQ(status, -1);
+                    if (interpolate) continue;
+                    for (const uint32_t pixel : frame.destination)
+                        EXPECT_TRUE(pixel < 97u * 31u || pixel == OUTSIDE_COLOUR) << pixel;
+                }
 }
 
 }  // namespace
