@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
+#include "ZoomSteps.h"
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -21,17 +22,15 @@ struct KeyBinding {
     double argument;
 };
 
-constexpr double ZOOM_IN = 0.9615384615384615;  // 1 / 1.04
-constexpr double ZOOM_OUT = 1.04;
-constexpr double KEY_STEP = 0.025;
+constexpr double KEY_STEP = 0.025;  // a pan or tilt key's step, a fraction of the field of view
 
 constexpr KeyBinding keyMap[] = {
     {vk::ESCAPE, KeyCommand::closeMainWindow, 0},
     {vk::BACK, KeyCommand::closeMainWindow, 0},
-    {vk::ADD, KeyCommand::zoom, ZOOM_IN},
-    {vk::SHIFT, KeyCommand::zoom, ZOOM_IN},
-    {vk::SUBTRACT, KeyCommand::zoom, ZOOM_OUT},
-    {vk::CONTROL, KeyCommand::zoom, ZOOM_OUT},
+    {vk::ADD, KeyCommand::zoom, KEY_ZOOM_IN},
+    {vk::SHIFT, KeyCommand::zoom, KEY_ZOOM_IN},
+    {vk::SUBTRACT, KeyCommand::zoom, KEY_ZOOM_OUT},
+    {vk::CONTROL, KeyCommand::zoom, KEY_ZOOM_OUT},
     {vk::LEFT, KeyCommand::pan, -1},
     {vk::NUMPAD4, KeyCommand::pan, -1},
     {'A', KeyCommand::pan, -1},
@@ -158,7 +157,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
         return;
     // One step per message, whatever the delta; toward the user zooms out.
     const double fov = renderer->fov.load(relaxed);
-    const double zoomed = wheelDelta(message) < 0 ? fov * 1.06 : fov * 0.9433962264150942;
+    const double zoomed = wheelDelta(message) < 0 ? fov * WHEEL_ZOOM_OUT : fov * WHEEL_ZOOM_IN;
     targetPan.store(renderer->pan.load(relaxed), relaxed);
     targetTilt.store(renderer->tilt.load(relaxed), relaxed);
     targetFov.store(zoomed, relaxed);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Angles.h"
 #include "Clock.h"
 #include "Exception.h"
 #include "PanoramaRender.h"
@@ -13,13 +14,10 @@
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr uint32_t PASS_MS = 10;
-constexpr uint32_t TARGET_LIFETIME_MS = 700;
-constexpr uint32_t MAX_INERTIA_STEP_MS = 1000;
-constexpr uint32_t DEFAULT_FRAME_MS = 5;
-constexpr double DEAD_ZONE = 2.0;
-constexpr double REST_SPEED = 0.5;
-constexpr double TWO_PI = 6.283185307179586;
+constexpr uint32_t TARGET_LIFETIME_MS = 700;    // a key or wheel target without new input
+constexpr uint32_t MAX_INERTIA_STEP_MS = 1000;  // the longest time one smoothing step covers
+constexpr double DEAD_ZONE = 2.0;               // scaled drag offsets up to this do not move
+constexpr double REST_SPEED = 0.5;              // a coasting velocity below this stops
 
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
 // coasting pass stored it after this pass began) counts as no time at all.

@@ -2,10 +2,10 @@
 // The panel's render thread. Each pass measures the frame time, turns the recorded drag into a
 // smoothed velocity, applies a pending key or wheel target or the automatic rotation, lets the
 // renderer choose its sampling, renders when anything changed and asks for a repaint. Passes
-// are paced to at least 10 ms.
+// are paced to at least PASS_MS.
 //
 // The loop parks at the top of each pass while the panel's pauseRequest is set, signalling
-// interruptEvent every 10 ms, so that the main thread can replace the buffers. An error in a pass
+// interruptEvent every PASS_MS, so that the main thread can replace the buffers. An error in a pass
 // ends the loop; it is handed to the main thread (takeFailure), since this thread touches no
 // window but to ask for a paint.
 
@@ -22,6 +22,11 @@ class TPanoPanel;
 
 class TPanoThread {
 public:
+    // The shortest period of a pass, and the parked loop's signalling period.
+    static constexpr uint32_t PASS_MS = 10;
+    // The frame time taken before any is known, and for an interval of 0 ms.
+    static constexpr uint32_t DEFAULT_FRAME_MS = 5;
+
     // Made suspended for the panel's current renderer (which may be null); start() runs it.
     explicit TPanoThread(TPanoPanel& panel);
     // Requests termination and waits until the loop has ended.
@@ -75,5 +80,5 @@ private:
     uint32_t previousStart = 0;
     std::array<uint32_t, 4> intervals{};
     size_t ringPosition = 0;
-    uint32_t frameTimeMs = 5;
+    uint32_t frameTimeMs = DEFAULT_FRAME_MS;
 };

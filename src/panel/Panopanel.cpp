@@ -12,18 +12,13 @@
 #include "Exception.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
+#include "RecordDefaults.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 #include "timage.h"
 #include "timage2DC.h"
 
 namespace {
-// A value from the record, or the fallback when the file holds no number there.
-double finiteOr(double value, double fallback)
-{
-    return std::isfinite(value) ? value : fallback;
-}
-
 // Shrinks an output image that one block of pixels cannot hold (the renderer and the tiled
 // transfer address no other) to the largest one of the same aspect, centred in its place; the
 // bands around it are painted black.
@@ -91,14 +86,20 @@ int32_t TPanoPanel::displayMode() const
 
 void TPanoPanel::init()
 {
-    if (params) {
-        textColor = swapRedBlue(uint32_t(params->textColor));
-        outlineColor = swapRedBlue(uint32_t(params->outlineColor));
-        title = std::string(titleText(*params));
-    }
+    const _orbiviewParams& record = params ? *params : DEFAULT_RECORD;
+    textColor = swapRedBlue(uint32_t(record.textColor));
+    outlineColor = swapRedBlue(uint32_t(record.outlineColor));
+    title = std::string(titleText(record));
+    dragInertia = record.dragInertia;
+    dragSpeed = record.dragSpeed;
+    autoRotate = record.autoRotate != 0;
+    autoPanSpeed = degreesToRadians(record.autoPanSpeed);
+    autoTiltSpeed = degreesToRadians(record.autoTiltSpeed);
+    autoZoomFactor = record.autoZoomFactor;
+    idleDelay = record.idleDelay * 1000.0;
     if (!outputImage) {
         int32_t width = ClientWidth(), height = ClientHeight();
-        getDestSize(width, height, destLeft, destTop, params ? params->displayMode : 0);
+        getDestSize(width, height, destLeft, destTop, record.displayMode);
         outputImage = makeOutputImage(width, height);
     }
     // Only one renderer may exist at a time, and the old thread drives the old one.
@@ -106,32 +107,18 @@ void TPanoPanel::init()
     renderer.reset();
 
     if (sourceImage && sourceImage->getWidth() > 0 && sourceImage->getHeight() > 0) {
-        std::unique_ptr<PanoramaRender> made;
-        if (params)
-            made = std::make_unique<PanoramaRender>(sourceImage, params->panMin, params->panMax,
-                                                    params->tiltMin, params->tiltMax,
-                                                    params->spherical != 0, params->wrapPan != 0);
-        else
-            made = std::make_unique<PanoramaRender>(sourceImage, 0.0, 360.0, -90.0, 90.0, true, true);
+        auto made = std::make_unique<PanoramaRender>(sourceImage, record.panMin, record.panMax,
+                                                     record.tiltMin, record.tiltMax,
+                                                     record.spherical != 0, record.wrapPan != 0);
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
         made->attachView(outputImage.get());
-        if (params) {
-            const _orbiviewParams& p = *params;
-            made->interpolationMode = p.interpolationMode;
-            made->fovMin = finiteOr(degreesToRadians(p.fovMin), made->fovMin);
-            made->fovMax = finiteOr(degreesToRadians(p.fovMax), made->fovMax);
-            made->setView(degreesToRadians(p.startPan), degreesToRadians(p.startTilt),
-                          degreesToRadians(p.startFov));
-            dragInertia = finiteOr(p.dragInertia, dragInertia);
-            dragSpeed = finiteOr(p.dragSpeed, dragSpeed);
-            autoRotate = p.autoRotate != 0;
-            autoPanSpeed = finiteOr(degreesToRadians(p.autoPanSpeed), autoPanSpeed);
-            autoTiltSpeed = finiteOr(degreesToRadians(p.autoTiltSpeed), autoTiltSpeed);
-            autoZoomFactor = finiteOr(p.autoZoomFactor, autoZoomFactor);
-            idleDelay = finiteOr(p.idleDelay * 1000.0, idleDelay);
-            made->displayMode = p.displayMode;
-        }
+        made->interpolationMode = record.interpolationMode;
+        made->fovMin = degreesToRadians(record.fovMin);
+        made->fovMax = degreesToRadians(record.fovMax);
+        made->setView(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
+                      degreesToRadians(record.startFov));
+        made->displayMode = record.displayMode;
         renderer = std::move(made);
     }
     renderRequest = true;

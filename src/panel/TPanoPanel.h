@@ -39,7 +39,8 @@ public:
     // Stops and joins the render thread, then frees what the panel owns.
     ~TPanoPanel() override;
 
-    // Takes colours, title and settings from the record, makes the output image (first call
+    // Takes colours, title and settings from the record (DEFAULT_RECORD when there is none; a
+    // record must be usable, see damagedField), makes the output image (first call
     // only), a new renderer for the panorama and, unless designMode, a new running render thread.
     // A second call replaces the thread and the renderer. Throws Exception with the renderer's
     // kernelFailure() when its kernel cannot be made ready (no renderer and no thread then), or
@@ -116,13 +117,14 @@ public:
     std::atomic<bool> renderRequest{false};   // render although the view did not move
     std::atomic<int32_t> pointerX{-1}, pointerY{-1};
     std::atomic<int32_t> pressX{-1}, pressY{-1};
-    std::atomic<double> dragInertia{0.5};  // seconds; 0 or less: no smoothing, no coasting
-    std::atomic<double> dragSpeed{1.4};
-    std::atomic<bool> autoRotate{true};
-    std::atomic<double> autoPanSpeed{0.03490658503988659};  // radians per second
+    // The record's settings, from init.
+    std::atomic<double> dragInertia{0.0};  // seconds; 0 or less: no smoothing, no coasting
+    std::atomic<double> dragSpeed{0.0};
+    std::atomic<bool> autoRotate{false};
+    std::atomic<double> autoPanSpeed{0.0};  // radians per second
     std::atomic<double> autoTiltSpeed{0.0};
-    std::atomic<double> autoZoomFactor{1.0};  // field-of-view factor per second
-    std::atomic<double> idleDelay{5000.0};    // ms
+    std::atomic<double> autoZoomFactor{0.0};  // field-of-view factor per second
+    std::atomic<double> idleDelay{0.0};       // ms
     static constexpr uint32_t NEVER = 0xFFFFFFFFu;
     std::atomic<uint32_t> lastInputTime{NEVER};  // nowMs of the last input that holds rotation
     std::atomic<double> velocityX{0.0}, velocityY{0.0};  // pointer pixels

@@ -52,7 +52,7 @@ void Application::Terminate()
 
 void Application::ShowException(const std::exception& error)
 {
-    std::cerr << Title << ": " << error.what() << std::endl;
+    std::cerr << Name << ": " << error.what() << std::endl;
     if (impl)
         impl->messageBox(Title, error.what());
 }

@@ -55,6 +55,8 @@ public:
     void destroyForms();
 
     std::string Title = "Orbiview";
+    // The program's name, which begins its stderr lines ("orbiview: ..."), as the tools' do.
+    std::string Name = "orbiview";
     Form* MainForm = nullptr;
 
     // The cursor table (Screen->Cursors): index to picture.

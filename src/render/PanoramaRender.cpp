@@ -164,7 +164,7 @@ bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool
 }
 
 // Bilinear while still; while moving, nearest until three frame times are known, then by their
-// mean, with a band between 41 and 76 ms in which the choice stays as it was.
+// mean (SMOOTH_FRAME_MS, NEAREST_FRAME_MS).
 bool PanoramaRender::adaptiveInterpolation(int32_t frameMs, bool moving)
 {
     if (!moving)
@@ -178,9 +178,9 @@ bool PanoramaRender::adaptiveInterpolation(int32_t frameMs, bool moving)
         sum += time;
     }
     const int64_t mean = sum / 3;
-    if (mean <= 40)
+    if (mean <= SMOOTH_FRAME_MS)
         return true;
-    if (mean >= 77)
+    if (mean >= NEAREST_FRAME_MS)
         return false;
     return interpolate;
 }

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "Angles.h"
+#include "RecordDefaults.h"
 #include "renderImageParams.h"
 
 class timage;
@@ -54,6 +56,11 @@ public:
     // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
     // interpolate changed. frameMs is the last frame interval (ignored when not above 0).
     bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);
+    // The adaptive mode's bounds on the mean of the last three frame times while moving: at or
+    // below SMOOTH_FRAME_MS it samples bilinearly, at or above NEAREST_FRAME_MS the nearest
+    // pixel; in between the choice stays as it was.
+    static constexpr int32_t SMOOTH_FRAME_MS = 40;
+    static constexpr int32_t NEAREST_FRAME_MS = 77;
 
     // View geometry, public for tests.
     void limitView(double& pan, double& tilt, double& fov) const;
@@ -62,8 +69,9 @@ public:
     void screenToPano(int32_t x, int32_t y, double pan, double tilt, double fov, int32_t& column,
                       int32_t& row) const;
 
-    std::atomic<int32_t> interpolationMode{4};
-    int32_t displayMode = 0;
+    // Settings and view start as the default record's; the panel sets them from its record.
+    std::atomic<int32_t> interpolationMode{DEFAULT_RECORD.interpolationMode};
+    int32_t displayMode = DEFAULT_RECORD.displayMode;
     const timage* panorama;
     timage* view = nullptr;
     uint32_t* viewPixels = nullptr;
@@ -73,11 +81,11 @@ public:
     bool wrapPan;
     bool interpolate = true;
     double panRange, tiltRange;
-    double fovMin = 0.08726646259971647;
-    double fovMax = 2.8797932657906435;
-    std::atomic<double> pan{0.0};
-    std::atomic<double> tilt{0.0};
-    std::atomic<double> fov{1.3962634015954636};
+    double fovMin = degreesToRadians(DEFAULT_RECORD.fovMin);
+    double fovMax = degreesToRadians(DEFAULT_RECORD.fovMax);
+    std::atomic<double> pan{degreesToRadians(DEFAULT_RECORD.startPan)};
+    std::atomic<double> tilt{degreesToRadians(DEFAULT_RECORD.startTilt)};
+    std::atomic<double> fov{degreesToRadians(DEFAULT_RECORD.startFov)};
     int32_t viewWidth = 0;
     int32_t viewHeight = 0;
     double viewCentreX = 0.0;

@@ -11,6 +11,8 @@
 #include <limits>
 #include <numbers>
 
+#include "RecordDefaults.h"
+
 namespace {
 
 constexpr double ANY = std::numeric_limits<double>::infinity();
@@ -19,9 +21,12 @@ constexpr double INT_MAX_VALUE = std::numeric_limits<int32_t>::max();
 constexpr int32_t MIN_WINDOW = 100;
 constexpr int32_t MAX_WINDOW = 16384;
 
-#define ORBIVIEW_FIELD(name, kind, min, max) {#name, offsetof(_orbiviewParams, name), FieldKind::kind, min, max}
+#define ORBIVIEW_FIELD(name, kind, min, max) {#name, offsetof(_orbiviewParams, name), FieldKind::kind, min, max, false, false}
+// A setting whose stored values outside its range the viewer still shows (see RecordField).
+#define ORBIVIEW_TOLERANT(name, kind, min, max) {#name, offsetof(_orbiviewParams, name), FieldKind::kind, min, max, false, true}
 #define ORBIVIEW_FLAG(name) ORBIVIEW_FIELD(name, Flag, INT_MIN_VALUE, INT_MAX_VALUE)
 #define ORBIVIEW_DOUBLE(name) ORBIVIEW_FIELD(name, Double, -ANY, ANY)
+#define ORBIVIEW_FIELD_OF_VIEW(name) {#name, offsetof(_orbiviewParams, name), FieldKind::Double, 0, 180, true, false}
 
 constexpr RecordField FIELDS[] = {
     ORBIVIEW_FIELD(windowWidth, Int, MIN_WINDOW, MAX_WINDOW),
@@ -30,36 +35,52 @@ constexpr RecordField FIELDS[] = {
     ORBIVIEW_DOUBLE(panMax),
     ORBIVIEW_DOUBLE(tiltMin),
     ORBIVIEW_DOUBLE(tiltMax),
-    ORBIVIEW_DOUBLE(fovMin),
-    ORBIVIEW_DOUBLE(fovMax),
+    ORBIVIEW_FIELD_OF_VIEW(fovMin),
+    ORBIVIEW_FIELD_OF_VIEW(fovMax),
     ORBIVIEW_DOUBLE(startPan),
     ORBIVIEW_DOUBLE(startTilt),
     ORBIVIEW_DOUBLE(startFov),
     ORBIVIEW_FLAG(spherical),
-    ORBIVIEW_FIELD(dragInertia, Double, 0, ANY),
+    ORBIVIEW_TOLERANT(dragInertia, Double, 0, ANY),
     ORBIVIEW_DOUBLE(dragSpeed),
-    ORBIVIEW_FIELD(textColor, Colour, 0, 0xFFFFFF),
-    ORBIVIEW_FIELD(outlineColor, Colour, 0, 0xFFFFFF),
-    ORBIVIEW_FIELD(interpolationMode, Int, 0, 4),
+    ORBIVIEW_TOLERANT(textColor, Colour, 0, 0xFFFFFF),
+    ORBIVIEW_TOLERANT(outlineColor, Colour, 0, 0xFFFFFF),
+    ORBIVIEW_TOLERANT(interpolationMode, Int, 0, 4),
     ORBIVIEW_FLAG(autoRotate),
     ORBIVIEW_DOUBLE(autoPanSpeed),
     ORBIVIEW_DOUBLE(autoTiltSpeed),
-    ORBIVIEW_FIELD(autoZoomFactor, Double, 0, ANY),
-    ORBIVIEW_FIELD(idleDelay, Double, 0, ANY),
+    ORBIVIEW_TOLERANT(autoZoomFactor, Double, 0, ANY),
+    ORBIVIEW_TOLERANT(idleDelay, Double, 0, ANY),
     ORBIVIEW_FLAG(wrapPan),
     ORBIVIEW_FIELD(title, Title, 0, 0),
     ORBIVIEW_FLAG(screenSaver),
-    ORBIVIEW_FIELD(displayMode, Int, 0, 2),
+    ORBIVIEW_TOLERANT(displayMode, Int, 0, 2),
     ORBIVIEW_FLAG(useDirectDraw),
 };
 
+#undef ORBIVIEW_TOLERANT
+#undef ORBIVIEW_FIELD_OF_VIEW
 #undef ORBIVIEW_DOUBLE
 #undef ORBIVIEW_FLAG
 #undef ORBIVIEW_FIELD
 
+// A field whose value must lie above an earlier one's (at or above it when `orEqual`).
+struct Ordering {
+    size_t upper;
+    size_t lower;
+    bool orEqual;
+};
+
+constexpr Ordering ORDERINGS[] = {
+    {offsetof(_orbiviewParams, panMax), offsetof(_orbiviewParams, panMin), false},
+    {offsetof(_orbiviewParams, tiltMax), offsetof(_orbiviewParams, tiltMin), false},
+    {offsetof(_orbiviewParams, fovMax), offsetof(_orbiviewParams, fovMin), true},
+};
+
 // A friendly option sets one or more fields from its value, split at `separator`, or sets a
 // fixed value when it takes none. With `choices` ("a|b|..."), the value is a word whose index is
-// stored.
+// stored. The help shows the default from DEFAULT_RECORD, or `derivedDefault` where the
+// picture and the other options decide it.
 struct FriendlyOption {
     const char* name;
     const char* argument;  // placeholder shown in the help; null when the option takes no value
@@ -68,40 +89,36 @@ struct FriendlyOption {
     const char* fixed;
     const char* choices;
     const char* help;
+    const char* derivedDefault = nullptr;
 };
 
 constexpr FriendlyOption FRIENDLY_OPTIONS[] = {
     {"title", "TEXT", "title", 0, nullptr, nullptr, "title over the picture and in the window caption"},
-    {"projection", "KIND", "spherical", 0, nullptr, "cylindrical|equirectangular",
-     "equirectangular (default) or cylindrical"},
-    {"pan-range", "MIN,MAX", "panMin,panMax", ',', nullptr, nullptr,
-     "horizontal angles the picture's width covers, degrees (default 0,360)"},
-    {"tilt-range", "MIN,MAX", "tiltMin,tiltMax", ',', nullptr, nullptr,
-     "vertical angles of the top and bottom rows (default: square pixels)"},
-    {"fov-range", "MIN,MAX", "fovMin,fovMax", ',', nullptr, nullptr, "limits of the field of view (default 5,120)"},
-    {"start", "PAN,TILT,FOV", "startPan,startTilt,startFov", ',', nullptr, nullptr, "the first view (default 0,0,80)"},
-    {"window", "WxH", "windowWidth,windowHeight", 'x', nullptr, nullptr, "window size in pixels (default 1024x640)"},
-    {"auto-rotate", nullptr, "autoRotate", 0, "1", nullptr, "rotate by itself at start and when idle (default)"},
+    {"projection", "KIND", "spherical", 0, nullptr, "cylindrical|equirectangular", "equirectangular or cylindrical"},
+    {"pan-range", "MIN,MAX", "panMin,panMax", ',', nullptr, nullptr, "horizontal angles the picture's width covers, degrees"},
+    {"tilt-range", "MIN,MAX", "tiltMin,tiltMax", ',', nullptr, nullptr, "vertical angles of the top and bottom rows",
+     "square pixels"},
+    {"fov-range", "MIN,MAX", "fovMin,fovMax", ',', nullptr, nullptr, "limits of the field of view"},
+    {"start", "PAN,TILT,FOV", "startPan,startTilt,startFov", ',', nullptr, nullptr, "the first view"},
+    {"window", "WxH", "windowWidth,windowHeight", 'x', nullptr, nullptr, "window size in pixels"},
+    {"auto-rotate", nullptr, "autoRotate", 0, "1", nullptr, "rotate by itself at start and when idle"},
     {"no-auto-rotate", nullptr, "autoRotate", 0, "0", nullptr, "do not rotate by itself"},
-    {"auto-pan-speed", "DEG", "autoPanSpeed", 0, nullptr, nullptr,
-     "rotation in degrees per second, the sign its direction (default 2)"},
-    {"auto-tilt-speed", "DEG", "autoTiltSpeed", 0, nullptr, nullptr, "vertical rotation speed (default 0)"},
-    {"auto-zoom-factor", "F", "autoZoomFactor", 0, nullptr, nullptr,
-     "field-of-view factor per second while rotating (default 1: none)"},
-    {"idle-delay", "SECONDS", "idleDelay", 0, nullptr, nullptr, "idle time before rotating again (default 5)"},
-    {"drag-inertia", "SECONDS", "dragInertia", 0, nullptr, nullptr, "smoothing time of dragging, 0 none (default 0.5)"},
-    {"drag-speed", "F", "dragSpeed", 0, nullptr, nullptr, "speed factor of dragging (default 1.4)"},
-    {"wrap-pan", nullptr, "wrapPan", 0, "1", nullptr, "the picture closes horizontally (default: for 360 degrees)"},
+    {"auto-pan-speed", "DEG", "autoPanSpeed", 0, nullptr, nullptr, "rotation in degrees per second, the sign its direction"},
+    {"auto-tilt-speed", "DEG", "autoTiltSpeed", 0, nullptr, nullptr, "vertical rotation speed"},
+    {"auto-zoom-factor", "F", "autoZoomFactor", 0, nullptr, nullptr, "field-of-view factor per second while rotating, 1 none"},
+    {"idle-delay", "SECONDS", "idleDelay", 0, nullptr, nullptr, "idle time before rotating again"},
+    {"drag-inertia", "SECONDS", "dragInertia", 0, nullptr, nullptr, "smoothing time of dragging, 0 none"},
+    {"drag-speed", "F", "dragSpeed", 0, nullptr, nullptr, "speed factor of dragging"},
+    {"wrap-pan", nullptr, "wrapPan", 0, "1", nullptr, "the picture closes horizontally", "for 360 degrees"},
     {"no-wrap-pan", nullptr, "wrapPan", 0, "0", nullptr, "the picture does not close horizontally"},
-    {"text-color", "0xRRGGBB", "textColor", 0, nullptr, nullptr, "colour of the title (default 0xFFFFFF)"},
-    {"outline-color", "0xRRGGBB", "outlineColor", 0, nullptr, nullptr, "colour of the title's outline (default 0x000000)"},
-    {"interpolation", "0-4", "interpolationMode", 0, nullptr, nullptr,
+    {"text-color", "0xRRGGBB", "textColor", 0, nullptr, nullptr, "colour of the title"},
+    {"outline-color", "0xRRGGBB", "outlineColor", 0, nullptr, nullptr, "colour of the title's outline"},
+    {"interpolation", "MODE", "interpolationMode", 0, nullptr, nullptr,
      "sampling: 0 nearest, 1 smooth when still, 2 unless dragging, 3 smooth,\n"
-     "                                     4 adaptive (default)"},
-    {"display-mode", "0-2", "displayMode", 0, nullptr, nullptr,
-     "view: 0 whole window (default), 1 centred at 3/4, 2 16:9 band"},
+     "                                     4 adaptive"},
+    {"display-mode", "MODE", "displayMode", 0, nullptr, nullptr, "view: 0 whole window, 1 centred at 3/4, 2 16:9 band"},
     {"screen-saver", nullptr, "screenSaver", 0, "1", nullptr, "make a screen saver (/s shows it, /c informs)"},
-    {"no-screen-saver", nullptr, "screenSaver", 0, "0", nullptr, "make a plain viewer (default)"},
+    {"no-screen-saver", nullptr, "screenSaver", 0, "0", nullptr, "make a plain viewer"},
 };
 
 constexpr const char* SET_OPTION = "set";
@@ -177,7 +194,57 @@ std::optional<long long> parseColour(std::string_view text)
 std::string outOfRange(const RecordField& field, double value)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "%s: %.17g is outside %.17g .. %.17g", field.name, value, field.min, field.max);
+    std::snprintf(text, sizeof text, "%s: %.17g is outside %.17g .. %.17g%s", field.name, value, field.min, field.max,
+                  field.open ? " (the ends excluded)" : "");
+    return text;
+}
+
+std::string notFinite(const RecordField& field, std::string_view value)
+{
+    return std::string(field.name) + ": " + quoted(value) + " is not a finite number";
+}
+
+// A field's value as a number; 0 for the title.
+double numberAt(const _orbiviewParams& params, const RecordField& field)
+{
+    switch (field.kind) {
+    case FieldKind::Double: return readAt<double>(params, field.offset);
+    case FieldKind::Title: return 0;
+    default: return readAt<int32_t>(params, field.offset);
+    }
+}
+
+// Why a field's value is not accepted; none when it is.
+std::optional<std::string> refusal(const RecordField& field, double value)
+{
+    if (field.kind == FieldKind::Title || fieldAccepts(field, value)) return std::nullopt;
+    if (!std::isfinite(value)) return notFinite(field, std::to_string(value));
+    return outOfRange(field, value);
+}
+
+// Why an ordered field crosses its lower one; none when it does not, or is not ordered.
+std::optional<std::string> crossing(const _orbiviewParams& params, const RecordField& field)
+{
+    for (const Ordering& ordering : ORDERINGS) {
+        if (ordering.upper != field.offset) continue;
+        const RecordField& lower = *std::find_if(std::begin(FIELDS), std::end(FIELDS),
+                                                 [&](const RecordField& f) { return f.offset == ordering.lower; });
+        const double upperValue = numberAt(params, field), lowerValue = numberAt(params, lower);
+        if (ordering.orEqual ? upperValue >= lowerValue : upperValue > lowerValue) return std::nullopt;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s: %.17g is %s %s (%.17g)", field.name, upperValue,
+                      ordering.orEqual ? "below" : "not above", lower.name, lowerValue);
+        return text;
+    }
+    return std::nullopt;
+}
+
+// A default value as the help shows it: doubles in short form.
+std::string defaultText(const RecordField& field)
+{
+    if (field.kind != FieldKind::Double) return formatField(DEFAULT_RECORD, field);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", readAt<double>(DEFAULT_RECORD, field.offset));
     return text;
 }
 
@@ -195,14 +262,14 @@ std::optional<std::string> setField(_orbiviewParams& params, const RecordField& 
             return std::string(field.name) + ": " + quoted(value) +
                    (field.kind == FieldKind::Colour ? " is not a colour 0xRRGGBB" : " is not a whole number");
         }
-        if (double(*number) < field.min || double(*number) > field.max) return outOfRange(field, double(*number));
+        if (std::optional<std::string> error = refusal(field, double(*number))) return error;
         writeAt(params, field.offset, int32_t(*number));
         return std::nullopt;
     }
     case FieldKind::Double: {
         const std::optional<double> number = parseDouble(value);
-        if (!number) return std::string(field.name) + ": " + quoted(value) + " is not a finite number";
-        if (*number < field.min || *number > field.max) return outOfRange(field, *number);
+        if (!number) return notFinite(field, value);
+        if (std::optional<std::string> error = refusal(field, *number)) return error;
         writeAt(params, field.offset, *number);
         return std::nullopt;
     }
@@ -250,6 +317,28 @@ std::optional<std::string> applyFriendly(_orbiviewParams& params, const Friendly
     return std::nullopt;
 }
 
+// " (default ...)" for the help of an option: the value its fields have in DEFAULT_RECORD, the
+// choice or the mere word for an option without a value when that value is its own.
+std::string defaultHelp(const FriendlyOption& option)
+{
+    if (option.derivedDefault) return std::string(" (default: ") + option.derivedDefault + ")";
+    const std::vector<std::string_view> fields = split(option.fields, ',');
+    if (option.fixed) {
+        return formatField(DEFAULT_RECORD, *findField(fields[0])) == option.fixed ? " (default)" : "";
+    }
+    if (option.choices) {
+        const size_t index = size_t(readAt<int32_t>(DEFAULT_RECORD, findField(fields[0])->offset));
+        return " (default " + std::string(split(option.choices, '|').at(index)) + ")";
+    }
+    if (findField(fields[0])->kind == FieldKind::Title) return "";
+    std::string text;
+    for (const std::string_view name : fields) {
+        if (!text.empty()) text += option.separator;
+        text += defaultText(*findField(name));
+    }
+    return " (default " + text + ")";
+}
+
 } // namespace
 
 std::span<const RecordField> recordFields()
@@ -270,33 +359,13 @@ _orbiviewParams defaultRecord(int32_t width, int32_t height, bool spherical, dou
         halfTilt = std::atan(halfHeight / radius) * 180.0 / std::numbers::pi;
     }
 
-    _orbiviewParams params{};
-    params.windowWidth = 1024;
-    params.windowHeight = 640;
+    _orbiviewParams params = DEFAULT_RECORD;
     params.panMin = panMin;
     params.panMax = panMax;
     params.tiltMin = -halfTilt;
     params.tiltMax = halfTilt;
-    params.fovMin = 5;
-    params.fovMax = 120;
-    params.startPan = 0;
-    params.startTilt = 0;
-    params.startFov = 80;
     params.spherical = spherical;
-    params.dragInertia = 0.5;
-    params.dragSpeed = 1.4;
-    params.textColor = 0xFFFFFF;
-    params.outlineColor = 0;
-    params.interpolationMode = 4;
-    params.autoRotate = 1;
-    params.autoPanSpeed = 2;
-    params.autoTiltSpeed = 0;
-    params.autoZoomFactor = 1;
-    params.idleDelay = 5;
     params.wrapPan = std::abs(panRange - 360.0) < 1e-9;
-    params.screenSaver = 0;
-    params.displayMode = 0;
-    params.useDirectDraw = 0;
     return params;
 }
 
@@ -327,7 +396,8 @@ std::optional<std::string> recordForPicture(int32_t width, int32_t height, std::
     _orbiviewParams chosen = defaultRecord(width, height, true);
     if (std::optional<std::string> error = applyRecordOptions(chosen, options)) return error;
     params = defaultRecord(width, height, chosen.spherical != 0, chosen.panMin, chosen.panMax);
-    return applyRecordOptions(params, options);
+    if (std::optional<std::string> error = applyRecordOptions(params, options)) return error;
+    return damagedField(params);
 }
 
 std::vector<option> recordLongOptions()
@@ -356,7 +426,7 @@ std::string recordOptionsHelp()
     char line[256];
     for (const FriendlyOption& friendly : FRIENDLY_OPTIONS) {
         const std::string option = std::string("--") + friendly.name + (friendly.argument ? std::string(" ") + friendly.argument : "");
-        std::snprintf(line, sizeof line, "  %-34s %s\n", option.c_str(), friendly.help);
+        std::snprintf(line, sizeof line, "  %-34s %s%s\n", option.c_str(), friendly.help, defaultHelp(friendly).c_str());
         help += line;
     }
     help += "  --set NAME=VALUE                   set any field, VALUE in the form --info prints; NAME one of\n";
@@ -398,23 +468,19 @@ std::string formatRecord(const _orbiviewParams& params)
     return text;
 }
 
+bool fieldAccepts(const RecordField& field, double value)
+{
+    if (field.kind == FieldKind::Double && !std::isfinite(value)) return false;
+    return field.open ? value > field.min && value < field.max : value >= field.min && value <= field.max;
+}
+
 std::optional<std::string> damagedField(const _orbiviewParams& params)
 {
-    const auto windowFits = [](int32_t size) { return size >= MIN_WINDOW && size <= MAX_WINDOW; };
-    const auto fovFits = [](double fov) { return fov > 0 && fov < 180; };
     for (const RecordField& field : FIELDS) {
-        bool usable = field.kind != FieldKind::Double || std::isfinite(readAt<double>(params, field.offset));
-        switch (field.offset) {
-        case offsetof(_orbiviewParams, windowWidth): usable = windowFits(params.windowWidth); break;
-        case offsetof(_orbiviewParams, windowHeight): usable = windowFits(params.windowHeight); break;
-        case offsetof(_orbiviewParams, panMax): usable = usable && params.panMax > params.panMin; break;
-        case offsetof(_orbiviewParams, tiltMax): usable = usable && params.tiltMax > params.tiltMin; break;
-        case offsetof(_orbiviewParams, fovMin): usable = usable && fovFits(params.fovMin); break;
-        case offsetof(_orbiviewParams, fovMax):
-            usable = usable && fovFits(params.fovMax) && params.fovMax >= params.fovMin;
-            break;
-        }
-        if (!usable) return field.name;
+        const double value = numberAt(params, field);
+        const bool shown = field.viewerTolerates && (field.kind != FieldKind::Double || std::isfinite(value));
+        if (std::optional<std::string> error = shown ? std::nullopt : refusal(field, value)) return error;
+        if (std::optional<std::string> error = crossing(params, field)) return error;
     }
     return std::nullopt;
 }

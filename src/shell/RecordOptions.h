@@ -2,8 +2,8 @@
 // The parameter record as options: the default record for a picture, the command-line options
 // that change it (one friendly option for each common setting and --set NAME=VALUE for every
 // field), its printed form (`name = value` lines) and the test for a record that cannot be used.
-// One table of fields drives --set, printing and parsing. Shared by the tools and the viewer; no
-// state, any thread.
+// One table of fields (with their ranges) drives --set, printing, parsing and that test. Shared
+// by the tools and the viewer; no state, any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,24 +25,34 @@ enum class FieldKind {
     Title,   // text of at most TITLE_SIZE - 1 bytes
 };
 
-// A field of the record; names as the record spells them. Values outside [min, max] are refused
-// when an option sets them (Int, Flag and Double fields).
+// A field of the record; names as the record spells them. It accepts the values min .. max, the
+// ends excluded when `open` (all kinds but Title); a Double accepts finite values only. The
+// options refuse any other value. The viewer refuses a stored one too, unless the field
+// `viewerTolerates` it: files written before the range was checked may hold such a value, and
+// the viewer takes it as it always has (an unknown display mode as the whole window, an unknown
+// sampling mode as no change of sampling, a negative time as none, a colour by its low 24 bits),
+// so they keep playing.
 struct RecordField {
     const char* name;
     size_t offset;
     FieldKind kind;
     double min;
     double max;
+    bool open;
+    bool viewerTolerates;
 };
 
 // The fields in the order of the record's layout; the reserved words are not fields.
 std::span<const RecordField> recordFields();
 
+// Whether the field accepts `value`: the one range check of the options and of damagedField.
+bool fieldAccepts(const RecordField& field, double value);
+
 // The default record for a width x height picture of the given projection that covers the pan
 // range panMin .. panMax (degrees): the vertical extent follows from the picture's shape so that
 // its pixels are square and the horizon is its middle row (equirectangular: at most -90 .. 90;
 // cylindrical: atan of the half height over the radius), wrapping when the pan range is a full
-// circle, and the viewer's usual settings for the rest.
+// circle, and DEFAULT_RECORD's settings for the rest.
 _orbiviewParams defaultRecord(int32_t width, int32_t height, bool spherical, double panMin = 0,
                               double panMax = 360);
 
@@ -59,7 +69,8 @@ struct RecordOption {
 std::optional<std::string> applyRecordOptions(_orbiviewParams& params, std::span<const RecordOption> options);
 
 // The record for a width x height picture: the default record for the projection and pan range
-// that the options finally choose, with the options applied. A message on a bad option.
+// that the options finally choose, with the options applied. A message on a bad option or, from
+// damagedField, when the record comes out unusable.
 std::optional<std::string> recordForPicture(int32_t width, int32_t height, std::span<const RecordOption> options,
                                             _orbiviewParams& params);
 
@@ -80,7 +91,9 @@ std::string formatField(const _orbiviewParams& params, const RecordField& field)
 // The record as `name = value` lines, one per field in the layout's order.
 std::string formatRecord(const _orbiviewParams& params);
 
-// The name of the first field that makes the record unusable: a double that is not finite, an
-// empty pan or tilt range (max <= min), field-of-view limits outside (0, 180) or crossed, a window
-// narrower or lower than 100 or wider or higher than 16384 pixels. None for a usable record.
+// Why the record cannot be used, as a message that begins with the name of the first field (in
+// the layout's order) that makes it unusable: a value that the field does not accept (the message
+// --set gives for it; a field that viewerTolerates only refuses a double that is not finite), or
+// limits that cross: panMax and tiltMax must lie above panMin and
+// tiltMin, fovMax at or above fovMin. None for a usable record.
 std::optional<std::string> damagedField(const _orbiviewParams& params);

@@ -160,7 +160,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
     const std::string path = argv.argv()[optind];
     InputFile input = readInputFile(path);
     if (input.failure) {
-        std::fprintf(stderr, "orbiview: %s\n", input.failure->c_str());
+        std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), input.failure->c_str());
         return 2;
     }
     jpeg = std::move(input.bytes);
@@ -172,7 +172,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         return BARE_VIEWER_FAILED;
     }
     if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
-        std::fprintf(stderr, "orbiview: %s\n", error->c_str());
+        std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), error->c_str());
         return 2;
     }
     return -1;

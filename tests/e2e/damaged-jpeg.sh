@@ -33,7 +33,7 @@ expect_box() {
     xdotool windowfocus --sync "$box" key Return
     wait_exit "$player_pid" 10
     [ "$exit_code" = "$code" ] || fail "$*: exit code $exit_code"
-    grep -qF "Orbiview: $message" "$work/player.err" || fail "$*: stderr: $(cat "$work/player.err")"
+    grep -qF "orbiview: $message" "$work/player.err" || fail "$*: stderr: $(cat "$work/player.err")"
 }
 
 expect_box 0 "The panorama in damaged cannot be read as a JPEG picture: " "$work/damaged"

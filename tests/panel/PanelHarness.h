@@ -11,36 +11,19 @@
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "PanelMode.h"
+#include "RecordDefaults.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 #include "timage.h"
 
-// A full equirectangular sphere, start view pan 0, tilt 0, fov 80; automatic rotation at
-// 2 degrees per second after 5 s; drag inertia 0.5 s, speed 1.4.
+// The default record (a full equirectangular sphere, automatic rotation) in an 800 x 600
+// window, with a title and room for wide views.
 inline _orbiviewParams sphereRecord()
 {
-    _orbiviewParams r;
-    std::memset(&r, 0, sizeof r);
+    _orbiviewParams r = DEFAULT_RECORD;
     r.windowWidth = 800;
     r.windowHeight = 600;
-    r.panMin = 0;
-    r.panMax = 360;
-    r.tiltMin = -90;
-    r.tiltMax = 90;
-    r.fovMin = 5;
     r.fovMax = 165;
-    r.startFov = 80;
-    r.spherical = 1;
-    r.dragInertia = 0.5;
-    r.dragSpeed = 1.4;
-    r.textColor = 0x00FFFFFF;
-    r.outlineColor = 0x00000000;
-    r.interpolationMode = 4;
-    r.autoRotate = 1;
-    r.autoPanSpeed = 2;
-    r.autoZoomFactor = 1;
-    r.idleDelay = 5;
-    r.wrapPan = 1;
     std::strcpy(r.title, "Harbour");
     return r;
 }

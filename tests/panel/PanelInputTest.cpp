@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "PanelHarness.h"
+#include "ZoomSteps.h"
 
 namespace {
 constexpr double DEGREE = 3.141592653589793 / 180;
@@ -77,8 +78,8 @@ TEST_F(InputTest, KeyMap)
         double panSteps, tiltSteps, fovFactor;  // steps of 2.5 percent of the field of view
     };
     const Case cases[] = {
-        {vk::ADD, 0, 0, 0.9615384615384615},      {vk::SHIFT, 0, 0, 0.9615384615384615},
-        {vk::SUBTRACT, 0, 0, 1.04},               {vk::CONTROL, 0, 0, 1.04},
+        {vk::ADD, 0, 0, KEY_ZOOM_IN},      {vk::SHIFT, 0, 0, KEY_ZOOM_IN},
+        {vk::SUBTRACT, 0, 0, KEY_ZOOM_OUT}, {vk::CONTROL, 0, 0, KEY_ZOOM_OUT},
         {vk::LEFT, -1, 0, 1},  {vk::NUMPAD4, -1, 0, 1}, {'A', -1, 0, 1},
         {vk::RIGHT, 1, 0, 1},  {vk::NUMPAD6, 1, 0, 1},  {'D', 1, 0, 1},
         {vk::UP, 0, -1, 1},    {vk::NUMPAD8, 0, -1, 1}, {'W', 0, -1, 1},
@@ -156,8 +157,8 @@ TEST_F(InputTest, WheelStepsOnePerMessage)
         double factor;
     };
     const Case cases[] = {
-        {-120, 1.06}, {-1, 1.06}, {-960, 1.06}, {120, 0.9433962264150942},
-        {960, 0.9433962264150942}, {0, 0.9433962264150942},
+        {-120, WHEEL_ZOOM_OUT}, {-1, WHEEL_ZOOM_OUT}, {-960, WHEEL_ZOOM_OUT}, {120, WHEEL_ZOOM_IN},
+        {960, WHEEL_ZOOM_IN},   {0, WHEEL_ZOOM_IN},
     };
     for (const Case& c : cases) {
         panel.targetActive = false;

@@ -11,6 +11,7 @@
 #include "Exception.h"
 #include "ModuleMemoryChoice.h"
 #include "PanelHarness.h"
+#include "RecordDefaults.h"
 #include "ThreadCount.h"
 #include "TemporaryFolder.h"
 #include "Utf8Path.h"
@@ -159,14 +160,21 @@ TEST(TPanoPanel, RecordDegreesBecomeRadiansAsEverywhereElse)
     }
 }
 
-TEST(TPanoPanel, NonFiniteRecordValuesKeepTheDefaults)
+TEST(TPanoPanel, WithoutARecordTheDefaultRecordApplies)
 {
-    _orbiviewParams record = sphereRecord();
-    record.dragSpeed = std::nan("");
-    record.idleDelay = INFINITY;
-    PanelHarness h(record);
-    EXPECT_DOUBLE_EQ(h.panel->dragSpeed, 1.4);
-    EXPECT_DOUBLE_EQ(h.panel->idleDelay, 5000);
+    const auto panorama = patternImage(360, 180);
+    TPanoPanel panel(panorama.get(), nullptr);
+    panel.SetBounds(0, 0, 64, 48);
+    panel.designMode = true;
+    panel.init();
+    EXPECT_EQ(panel.textColor, swapRedBlue(uint32_t(DEFAULT_RECORD.textColor)));
+    EXPECT_EQ(panel.dragSpeed, DEFAULT_RECORD.dragSpeed);
+    EXPECT_EQ(panel.autoRotate, DEFAULT_RECORD.autoRotate != 0);
+    EXPECT_EQ(panel.autoPanSpeed, degreesToRadians(DEFAULT_RECORD.autoPanSpeed));
+    EXPECT_EQ(panel.idleDelay, DEFAULT_RECORD.idleDelay * 1000);
+    ASSERT_TRUE(panel.renderer);
+    EXPECT_EQ(panel.renderer->fovMax, degreesToRadians(DEFAULT_RECORD.fovMax));
+    EXPECT_EQ(panel.renderer->fov, degreesToRadians(DEFAULT_RECORD.startFov));
 }
 
 TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)

@@ -393,7 +393,7 @@ TEST_F(FormTest, ShowExceptionUsesTheTitleAndWritesStderr)
 {
     testing::internal::CaptureStderr();
     app().ShowException(std::runtime_error("Not a JPEG file"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Not a JPEG file"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), app().Name + ": Not a JPEG file\n");
     ASSERT_EQ(backend->messageBoxes().size(), 1u);
     EXPECT_EQ(backend->messageBoxes()[0].title, app().Title);
 }

@@ -9,6 +9,7 @@
 
 #include "Angles.h"
 #include "PanoramaRender.h"
+#include "RecordDefaults.h"
 #include "timage.h"
 
 namespace {
@@ -104,7 +105,8 @@ TEST(ViewGeometry, SetViewNormalisesAndClamps)
         double pan, tilt, fov;
         double wantPan, wantTilt, wantFov;
     };
-    const double fov5 = 0.08726646259971647, fov165 = 2.8797932657906435;
+    // Without a record the field of view keeps to the default record's limits.
+    const double fovMin = degreesToRadians(DEFAULT_RECORD.fovMin), fovMax = degreesToRadians(DEFAULT_RECORD.fovMax);
     const Case cases[] = {
         {-0.1, 0, FOV_80, TWO_PI - 0.1, 0, FOV_80},
         {7.0, 0, FOV_80, 7.0 - TWO_PI, 0, FOV_80},
@@ -112,8 +114,8 @@ TEST(ViewGeometry, SetViewNormalisesAndClamps)
         {-3 * TWO_PI - 0.5, 0, FOV_80, TWO_PI - 0.5, 0, FOV_80},
         {1, 2.0, FOV_80, 1, HALF_PI, FOV_80},
         {1, -2.0, FOV_80, 1, -HALF_PI, FOV_80},
-        {1, 0, degreesToRadians(1), 1, 0, fov5},
-        {1, 0, degreesToRadians(170), 1, 0, fov165},
+        {1, 0, degreesToRadians(1), 1, 0, fovMin},
+        {1, 0, degreesToRadians(170), 1, 0, fovMax},
     };
     Scene scene(4096, 2048, 0, 360, -90, 90, true, true);
     for (const Case& c : cases) {
@@ -157,6 +159,7 @@ TEST(ViewGeometry, FullSphereHasNoLimits)
 {
     for (const int32_t height : {2048, 2050}) {
         Scene scene(4096, height, 0, 360, -90, 90, true, true);
+        scene.renderer.fovMax = degreesToRadians(170);  // room for the widest view below
         for (const double tilt : {-HALF_PI, -1.2, 0.0, 1.0, 1.5}) {
             for (const double fov : {0.1, FOV_80, 2.8}) {
                 scene.renderer.setView(2.0, tilt, fov);

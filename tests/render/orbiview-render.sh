@@ -83,6 +83,10 @@ if [ -x "$ORBIVIEW_BIN/orbiview" ] && [ -x "$ORBIVIEW_BIN/orbiview-pack" ]; then
     "$PNGCOMPARE" "$work/out.png" "$work/from-jpeg.png" >/dev/null || fail "player file and JPEG differ"
     expect_view "$player --start 50,0,60" "view pan=50.000000 tilt=0.000000 fov=60.000000"
 
+    # A player file cut short inside its panorama: the message names the file once.
+    head -c -50 "$player" >"$work/cut"
+    expect_refusal "orbiview-render: The player file is incomplete: cut ends before its panorama does" "$work/cut"
+
     # panMax (record offset 16) becomes NaN; the record starts 9 bytes into the container
     # (its total, the record's tag and length), and the container at the viewer's size.
     offset=$(($(stat -c %s "$ORBIVIEW_BIN/orbiview") + 9 + 16))

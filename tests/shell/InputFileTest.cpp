@@ -83,10 +83,10 @@ TEST_F(InputFileTest, ViewerRefusesOtherPicturesWithExitCode1)
     };
     const std::string shows = "; Orbiview shows JPEG pictures.\n";
     const Case cases[] = {
-        {{viewer, png}, "Orbiview: " + png + " is a PNG picture" + shows},
-        {{viewer, png, "--screen-saver"}, "Orbiview: " + png + " is a PNG picture" + shows},
-        {{viewer, empty}, "Orbiview: " + empty + " is empty" + shows},
-        {{viewer, file}, "Orbiview: " + file + " cannot be read as a JPEG picture: "},
+        {{viewer, png}, "orbiview: " + png + " is a PNG picture" + shows},
+        {{viewer, png, "--screen-saver"}, "orbiview: " + png + " is a PNG picture" + shows},
+        {{viewer, empty}, "orbiview: " + empty + " is empty" + shows},
+        {{viewer, file}, "orbiview: " + file + " cannot be read as a JPEG picture: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[1]);
@@ -95,7 +95,7 @@ TEST_F(InputFileTest, ViewerRefusesOtherPicturesWithExitCode1)
         // Once; the window system may have printed its own complaints about the display.
         const size_t at = result.err.find(c.err);
         EXPECT_NE(at, std::string::npos) << result.err;
-        EXPECT_EQ(result.err.rfind("Orbiview: "), at) << result.err;
+        EXPECT_EQ(result.err.rfind("orbiview: "), at) << result.err;
     }
 }
 

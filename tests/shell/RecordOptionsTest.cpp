@@ -3,18 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+
+#include "RecordDefaults.h"
 
 namespace {
 
-std::string fieldValue(const _orbiviewParams& params, std::string_view name)
+const RecordField& fieldNamed(std::string_view name)
 {
     for (const RecordField& field : recordFields()) {
-        if (name == field.name) return formatField(params, field);
+        if (name == field.name) return field;
     }
-    ADD_FAILURE() << "no field " << name;
-    return {};
+    throw std::invalid_argument("no field " + std::string(name));
+}
+
+std::string fieldValue(const _orbiviewParams& params, std::string_view name)
+{
+    return formatField(params, fieldNamed(name));
 }
 
 TEST(RecordOptionsTest, DefaultRecordOfATwoToOnePicture)
@@ -196,8 +205,80 @@ TEST(RecordOptionsTest, DamagedFieldNamesTheFirstUnusableField)
         SCOPED_TRACE(c.field ? c.field : "usable");
         _orbiviewParams params = defaultRecord(2000, 1000, true);
         c.damage(params, nan, inf);
-        EXPECT_EQ(damagedField(params), c.field ? std::optional<std::string>(c.field) : std::nullopt);
+        const std::optional<std::string> damage = damagedField(params);
+        if (!c.field) {
+            EXPECT_EQ(damage, std::nullopt);
+        } else {
+            ASSERT_TRUE(damage);
+            EXPECT_EQ(damage->rfind(std::string(c.field) + ": ", 0), 0u) << *damage;
+        }
     }
+}
+
+TEST(RecordOptionsTest, EveryDefaultIsAcceptedAndTheDefaultRecordsAreUsable)
+{
+    for (const RecordField& field : recordFields()) {
+        _orbiviewParams params = DEFAULT_RECORD;
+        const RecordOption set{"set", std::string(field.name) + "=" + formatField(DEFAULT_RECORD, field)};
+        EXPECT_EQ(applyRecordOptions(params, std::vector{set}), std::nullopt);
+    }
+    EXPECT_EQ(damagedField(DEFAULT_RECORD), std::nullopt);
+    EXPECT_EQ(damagedField(defaultRecord(4000, 1000, false, -90, 90)), std::nullopt);
+}
+
+// A value that --set refuses makes a stored record damaged, with the same message, and one that
+// it accepts does not: both draw each range's bounds alike. Settings that the viewer tolerates
+// outside their range keep old files playing.
+TEST(RecordOptionsTest, SetAndDamagedFieldAgreeAtTheRangeBounds)
+{
+    struct Case {
+        const char* field;
+        double value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"windowWidth", 99, false},      {"windowWidth", 100, true},        {"windowWidth", 16384, true},
+        {"windowWidth", 16385, false},   {"windowHeight", 99, false},       {"windowHeight", 16385, false},
+        {"fovMin", -5, false},           {"fovMin", 0, false},              {"fovMin", 0.001, true},
+        {"fovMax", 179.999, true},       {"fovMax", 180, false},            {"dragInertia", 0, true},
+        {"dragInertia", -0.001, false},  {"textColor", 0xFFFFFF, true},     {"outlineColor", 0x1000000, false},
+        {"interpolationMode", 0, true},  {"interpolationMode", 4, true},    {"interpolationMode", 5, false},
+        {"interpolationMode", -1, false}, {"autoZoomFactor", -1, false},    {"idleDelay", -1, false},
+        {"displayMode", 2, true},        {"displayMode", 3, false},
+    };
+    for (const Case& c : cases) {
+        const RecordField& field = fieldNamed(c.field);
+        char text[64];
+        if (field.kind == FieldKind::Colour) {
+            std::snprintf(text, sizeof text, "0x%X", unsigned(c.value));
+        } else {
+            std::snprintf(text, sizeof text, "%.17g", c.value);
+        }
+        SCOPED_TRACE(std::string(c.field) + "=" + text);
+
+        _orbiviewParams set = DEFAULT_RECORD;
+        const std::optional<std::string> refusal =
+            applyRecordOptions(set, std::vector{RecordOption{"set", std::string(c.field) + "=" + text}});
+        EXPECT_EQ(!refusal, c.accepted) << refusal.value_or("");
+
+        _orbiviewParams stored = DEFAULT_RECORD;
+        char* at = reinterpret_cast<char*>(&stored) + field.offset;
+        if (field.kind == FieldKind::Double) {
+            std::memcpy(at, &c.value, sizeof c.value);
+        } else {
+            const int32_t value = int32_t(c.value);
+            std::memcpy(at, &value, sizeof value);
+        }
+        EXPECT_EQ(damagedField(stored), field.viewerTolerates ? std::nullopt : refusal);
+    }
+}
+
+TEST(RecordOptionsTest, RecordForPictureRefusesLimitsThatCross)
+{
+    _orbiviewParams params;
+    const std::optional<std::string> refusal =
+        recordForPicture(2000, 1000, std::vector{RecordOption{"set", "fovMin=130"}}, params);
+    EXPECT_EQ(refusal, "fovMax: 120 is below fovMin (130)");
 }
 
 TEST(RecordOptionsTest, GetoptEntriesGiveBackTheOptions)

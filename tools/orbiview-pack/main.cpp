@@ -3,7 +3,6 @@
 
 #include <getopt.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -34,7 +33,7 @@ constexpr const char* USAGE =
     "Writes PLAYER, a player file: the viewer executable with the panorama and a parameter record\n"
     "appended. Running PLAYER shows the panorama. Without options the picture is taken as an\n"
     "equirectangular panorama over 360 degrees whose vertical extent follows from its shape (a 2:1\n"
-    "picture covers -90 to 90 degrees), rotating by itself in a 1024x640 window; the options below\n"
+    "picture covers -90 to 90 degrees), the other fields as the defaults shown below; the options\n"
     "change any field of the record, later ones winning. Angles are degrees. --info prints the\n"
     "record of a player file made from any viewer, one `name = value` line per field, and the\n"
     "picture's size; it exits with 1 when the file has no record. The whole picture is decoded\n"
@@ -111,12 +110,6 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
     _orbiviewParams params;
     if (const std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
         refuse(*error);
-    }
-    if (const std::optional<std::string> field = damagedField(params)) {
-        refuse("the record would be unusable: " + *field + " = " +
-               formatField(params, *std::find_if(recordFields().begin(), recordFields().end(),
-                                                 [&](const RecordField& f) { return *field == f.name; })) +
-               " (ranges need MIN < MAX, fields of view lie in (0, 180), windows in 100 .. 16384)");
     }
 
     const std::vector<uint8_t> viewer = readInput(viewerPath);

@@ -139,12 +139,12 @@ Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<Re
     Panorama panorama{*params, nullptr};
     if (const std::optional<std::string> error = applyRecordOptions(panorama.params, options))
         refuse(*error);
-    if (const std::optional<std::string> field = damagedField(panorama.params))
-        refuse("The player file's settings are damaged: " + *field);
+    if (const std::optional<std::string> damage = damagedField(panorama.params))
+        refuse("The player file's settings are damaged: " + *damage);
     try {
         panorama.image = loadPanoImage(location);
     } catch (const Exception& error) {
-        refuse(location.path + ": " + error.what());
+        refuse(error.what());  // it names the file
     }
     if (!panorama.image)
         refuse(location.path + ": the panorama cannot be decoded");
@@ -162,8 +162,6 @@ Panorama loadJpeg(const std::string& path, const std::vector<RecordOption>& opti
         if (const std::optional<std::string> error =
                 recordForPicture(size.width, size.height, options, panorama.params))
             refuse(*error);
-        if (const std::optional<std::string> field = damagedField(panorama.params))
-            refuse("the record would be unusable: " + *field);
         panorama.image = decodeJpeg(jpeg);
     } catch (const Exception& error) {
         refuse(path + ": " + error.what());
