@@ -4,14 +4,17 @@
 // outlive the process. Otherwise, or where that is refused, the bytes are written to a private
 // place (a new folder in the temporary folder that only this user may enter, the file created
 // exclusively), loaded, and unloaded and deleted with their folder when the LoadedModule is
-// destroyed. Folders that a process which died left behind are swept first (ModuleFolders.h).
-// Any thread, one LoadedModule per owner.
+// destroyed, or by the clean-up when a signal ends the process (TerminationSignals.h). Folders
+// that a process which died left behind are swept first (ModuleFolders.h). Any thread, one
+// LoadedModule per owner.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "TerminationSignals.h"
 
 class LoadedModule {
 public:
@@ -31,9 +34,11 @@ public:
     const std::string& path() const { return filePath; }
 
 private:
-    LoadedModule(void* handle, std::string directory, std::string filePath);
+    LoadedModule(void* handle, std::string directory, std::string filePath,
+                 std::unique_ptr<CleanupOnTermination> removal);
     void* handle;
     int memoryFile = -1;  // open while a module loaded from memory is, so no other gets its path
     std::string directory;
     std::string filePath;
+    std::unique_ptr<CleanupOnTermination> removal;  // of the folder; none for memory
 };

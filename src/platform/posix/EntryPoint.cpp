@@ -1,10 +1,12 @@
 #include "EntryPoint.h"
+#include "TerminationSignals.h"
 
 int main(int argc, char** argv)
 {
+    installTerminationWatcher();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string argumentText;
     for (const std::string& argument : arguments)
         argumentText += (argumentText.empty() ? "" : " ") + argument;
-    return programMain(argumentText, arguments);
+    return exitCodeAfterTermination(programMain(argumentText, arguments));
 }

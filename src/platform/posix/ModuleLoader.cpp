@@ -91,7 +91,7 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
         std::string filePath = "/proc/self/fd/" + std::to_string(fd);
         if (void* handle = ::dlopen(filePath.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             std::unique_ptr<LoadedModule> module(
-                new LoadedModule(handle, std::string(), std::move(filePath)));
+                new LoadedModule(handle, std::string(), std::move(filePath), nullptr));
             module->memoryFile = fd;
             return module;
         }
@@ -100,12 +100,20 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
 
     std::string directory =
         (parent == "/" ? std::string() : parent) + "/" + moduleFolderPrefix() + "XXXXXX";
-    if (!::mkdtemp(directory.data())) {  // mode 0700
-        error = systemError("cannot create a private folder in " + parent);
+    std::string filePath;
+    auto removal = std::make_unique<CleanupOnTermination>([&]() -> CleanupOnTermination::Action {
+        if (!::mkdtemp(directory.data())) {  // mode 0700
+            error = systemError("cannot create a private folder in " + parent);
+            return nullptr;
+        }
+        filePath = directory + "/" + fileName;
+        return [directory, filePath] {
+            ::unlink(filePath.c_str());
+            ::rmdir(directory.c_str());
+        };
+    });
+    if (filePath.empty())
         return nullptr;
-    }
-
-    std::string filePath = directory + "/" + fileName;
     if (!writeModuleFile(filePath, bytes, error)) {
         ::rmdir(directory.c_str());
         return nullptr;
@@ -119,12 +127,16 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
         ::rmdir(directory.c_str());
         return nullptr;
     }
-    return std::unique_ptr<LoadedModule>(
-        new LoadedModule(handle, std::move(directory), std::move(filePath)));
+    return std::unique_ptr<LoadedModule>(new LoadedModule(handle, std::move(directory),
+                                                          std::move(filePath), std::move(removal)));
 }
 
-LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath)
-    : handle(handle), directory(std::move(directory)), filePath(std::move(filePath))
+LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath,
+                           std::unique_ptr<CleanupOnTermination> removal)
+    : handle(handle),
+      directory(std::move(directory)),
+      filePath(std::move(filePath)),
+      removal(std::move(removal))
 {
 }
 

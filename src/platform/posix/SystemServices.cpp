@@ -24,8 +24,18 @@ bool openWebAddress(const std::string& address)
     std::signal(SIGCHLD, SIG_IGN);
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(address.c_str()),
                                nullptr};
+    // The opener gets no signals blocked: ours are blocked for the termination watcher's sake.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid;
-    return posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0;
+    const bool started =
+        posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    return started;
 }
 
 uint32_t ownProcessId()

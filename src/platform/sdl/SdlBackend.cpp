@@ -9,6 +9,7 @@
 #include "Form.h"
 #include "SdlState.h"
 #include "SdlWindow.h"
+#include "TerminationSignals.h"
 #include "Windows1252.h"
 
 namespace {
@@ -66,6 +67,12 @@ public:
 
     void run(Application& app) override
     {
+        // A signal that ends the program closes it as the session's end does (SDL_QUIT).
+        const QuitRoute route([] {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
         applyCursor(state);
         while (!state.quitRequested && anyShown()) {
             SDL_Event event;
@@ -95,6 +102,8 @@ public:
     void messageBox(const std::string& title, const std::string& text) override
     {
         // Fails at once without a display (or without its fonts); the text is on stderr too.
+        // The box runs a loop of its own, which no quit reaches: a signal ends the process.
+        const QuitRoute none(nullptr);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
     }
 
@@ -137,6 +146,8 @@ std::unique_ptr<Backend> makeSdlBackend()
         throw std::logic_error("an SDL backend exists already");
     // Behave like any application: the desktop's screen saver may still start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The signals that end the program are the termination watcher's alone.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Exception(std::string("The display could not be opened: ") + SDL_GetError());
     // On X11 present through shared memory images, not an OpenGL texture: no GPU needed and

@@ -6,6 +6,7 @@
 
 #include "ErrorText.h"
 #include "SystemServices.h"
+#include "TerminationSignals.h"
 #include "Utf8Path.h"
 #include "WriteAll.h"
 
@@ -20,8 +21,9 @@ HANDLE createTemporaryBeside(const std::filesystem::path& target, std::filesyste
         L"." + target.filename().native() + L"." + std::to_wstring(ownProcessId()) + L"-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target.parent_path() / (prefix + std::to_wstring(serial++));
-        HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Shared for deletion, so that the clean-up of a Ctrl+C may delete it while it is open.
+        HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
@@ -36,14 +38,22 @@ std::optional<std::string> writeFileAtomically(const std::string& path,
 {
     const std::filesystem::path target = pathFromUtf8(path);
     std::filesystem::path temporary;
-    HANDLE file = createTemporaryBeside(target, temporary);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    const CleanupOnTermination removal([&]() -> CleanupOnTermination::Action {
+        file = createTemporaryBeside(target, temporary);
+        error = GetLastError();
+        if (file == INVALID_HANDLE_VALUE)
+            return nullptr;
+        return [temporary] { DeleteFileW(temporary.c_str()); };
+    });
     if (file == INVALID_HANDLE_VALUE)
-        return "cannot create a file beside " + path + ": " + errorText(GetLastError());
+        return "cannot create a file beside " + path + ": " + errorText(error);
     bool written = true;
     for (std::span<const uint8_t> part : parts)
         written = written && writeAll(file, part);
     written = written && FlushFileBuffers(file);
-    DWORD error = GetLastError();
+    error = GetLastError();
     // A failing close can be the first report of a write that did not reach the disk.
     if (!CloseHandle(file) && written) {
         written = false;

@@ -121,14 +121,22 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
         return nullptr;
     }
     sweepModuleFolders(parent);
-    std::wstring directory;
-    if (!createPrivateFolder(parent, directory)) {
-        const DWORD code = GetLastError();
-        error = systemError("cannot create a private folder in " + narrow(parent), code);
+    std::wstring directory, filePath;
+    // The file of a module that is loaded by then cannot be deleted: the next start sweeps it.
+    auto removal = std::make_unique<CleanupOnTermination>([&]() -> CleanupOnTermination::Action {
+        if (!createPrivateFolder(parent, directory)) {
+            const DWORD code = GetLastError();
+            error = systemError("cannot create a private folder in " + narrow(parent), code);
+            return nullptr;
+        }
+        filePath = directory + L"\\" + widen(fileName);
+        return [directory, filePath] {
+            DeleteFileW(filePath.c_str());
+            RemoveDirectoryW(directory.c_str());
+        };
+    });
+    if (filePath.empty())
         return nullptr;
-    }
-
-    const std::wstring filePath = directory + L"\\" + widen(fileName);
     if (!writeModuleFile(filePath, bytes, error)) {
         RemoveDirectoryW(directory.c_str());
         return nullptr;
@@ -143,11 +151,15 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
         return nullptr;
     }
     return std::unique_ptr<LoadedModule>(
-        new LoadedModule(handle, narrow(directory), narrow(filePath)));
+        new LoadedModule(handle, narrow(directory), narrow(filePath), std::move(removal)));
 }
 
-LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath)
-    : handle(handle), directory(std::move(directory)), filePath(std::move(filePath))
+LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath,
+                           std::unique_ptr<CleanupOnTermination> removal)
+    : handle(handle),
+      directory(std::move(directory)),
+      filePath(std::move(filePath)),
+      removal(std::move(removal))
 {
 }
 
