@@ -5,6 +5,9 @@
 #            run time)
 #   mingw64  libjpeg-turbo, FreeType, zlib, libpng and GoogleTest for 64-bit Windows
 #   mingw32  the same for 32-bit Windows
+#   fuzz     libjpeg-turbo alone, built with clang for libFuzzer's coverage and AddressSanitizer,
+#            so that the fuzz targets see into the decoder (the fuzz preset takes the rest from
+#            linux)
 # libjpeg-turbo, FreeType and SDL2 are pinned to the versions of the Linux -dev packages
 # installed, so that every build decodes a JPEG to the same bits and draws the same glyphs.
 # Sources are fetched once into build/deps/src with a private apt configuration; nothing else is
@@ -14,10 +17,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-target="${1:?usage: scripts/build-deps.sh linux|mingw64|mingw32}"
+target="${1:?usage: scripts/build-deps.sh linux|mingw64|mingw32|fuzz}"
+extra_flags=""
 case "$target" in
   linux) toolchain="" ;;
   mingw64|mingw32) toolchain="$root/cmake/toolchains/$target.cmake" ;;
+  fuzz)
+    toolchain=""
+    export CC=clang CXX=clang++
+    # No UndefinedBehaviorSanitizer: the decoder's deliberate shifts of negative values would
+    # stop every run.
+    extra_flags="-g -fsanitize=fuzzer-no-link,address"
+    ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
@@ -93,7 +104,8 @@ cmake_configure() {
   [ -z "$toolchain" ] || toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
   echo "Building $name for $target"
   # Each function in a section of its own, so that a program's link keeps only what it calls.
-  CFLAGS="-ffunction-sections -fdata-sections" CXXFLAGS="-ffunction-sections -fdata-sections" \
+  CFLAGS="-ffunction-sections -fdata-sections $extra_flags" \
+  CXXFLAGS="-ffunction-sections -fdata-sections $extra_flags" \
   cmake -S "$source" -B "$work" -G "Unix Makefiles" "${toolchain_option[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF "$@" >"$work.log" 2>&1 ||
@@ -129,6 +141,11 @@ cmake_build libjpeg-turbo "$(source_dir libjpeg-turbo)" \
   -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DREQUIRE_SIMD=ON
+if [ "$target" = fuzz ]; then
+  rm -rf "$deps/work/$target"
+  echo "$stamp" >"$prefix/.complete"
+  exit 0
+fi
 # FreeType reads gzip-compressed fonts with zlib: on Linux with the copy in its own source (the
 # viewer links no libz), on Windows with the zlib built here, which libpng shares.
 freetype_options=(-DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON

@@ -10,6 +10,8 @@ packages=(
   cmake g++ clang make pkg-config dpkg-dev nasm
   libjpeg62-turbo-dev libsdl2-dev libfreetype-dev libfontconfig1 libpng-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core libx11-dev
+  # the fuzz preset: clang's sanitizer and libFuzzer runtimes
+  libclang-rt-dev
   # end-to-end tests: a virtual display, input and window tools, a window manager
   xvfb xauth xdotool x11-utils xfonts-base matchbox-window-manager libjpeg-turbo-progs
   # measuring tools: synthetic input for the input latency

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one preset (default: "default") and runs every test of it.
-#   scripts/test.sh [default|asan|tsan|mingw64|mingw32]
+#   scripts/test.sh [default|asan|tsan|fuzz|mingw64|mingw32]
+# fuzz builds the libFuzzer targets with clang and runs each for a short while (tests/fuzz).
 # The Windows presets run their tests under Wine; their end-to-end tests take the Linux tools
 # (orbiview-pack, orbiview-render, the screenshot helpers) from the default build, built first.
 set -euo pipefail

@@ -1,0 +1,25 @@
+// Fuzz target: the input is a JPEG file for src/shell/JpegDecoder.h. Exception is an expected
+// outcome; anything else escaping is a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "Exception.h"
+#include "JpegDecoder.h"
+#include "PictureLimit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::span<const uint8_t> jpeg(data, size);
+    try {
+        if (!smallEnoughToDecode(readJpegSize(jpeg))) return 0;
+        checkDecoderMemory(jpeg);
+        std::string damage;
+        decodeJpeg(jpeg, &damage);
+    } catch (const Exception&) {
+        // An unreadable header or a picture too large to decode.
+    }
+    return 0;
+}
