@@ -7,19 +7,16 @@ pack_windows --title Drag --window 640x480 --no-auto-rotate --drag-inertia 2 "$S
 start_windows_player "$work/player.exe"
 win=$(wait_window "^Panorama - Drag$")
 
-shot "$win" "$work/before.png"
+# The drag starts from the first frame, once it is on the screen.
+render_windows_panel "$(client_size "$win")" "$work/before.png" "$work/player.exe"
+wait_frame "$win" "$work/before.png" 20 || fail "the first frame did not come"
 xdo mousemove --window "$win" 300 200 mousedown 1 sleep 0.1 mousemove --window "$win" 360 200
-sleep 0.6
-shot "$win" "$work/held.png"
+wait_moved_left "$win" "$work/before.png" "$work/held.png" 5 10 ||
+    fail "a drag to the right moved the picture by $moved pixels, not left"
 xdo mouseup 1
 shot "$win" "$work/released.png"
-sleep 0.3
-shot "$win" "$work/coasting.png"
-
-moved=$(shift_between "$work/before.png" "$work/held.png")
-[ "$moved" -lt -5 ] || fail "a drag to the right moved the picture by $moved pixels, not left"
-moved=$(shift_between "$work/released.png" "$work/coasting.png")
-[ "$moved" -lt 0 ] || fail "after the release the picture moved by $moved pixels: it did not coast"
+wait_moved_left "$win" "$work/released.png" "$work/coasting.png" 0 5 ||
+    fail "after the release the picture moved by $moved pixels: it did not coast"
 
 xdo windowfocus --sync "$win" key Escape
 wait_exit "$player_pid" 20

@@ -7,7 +7,6 @@ start_display 1280x800 openbox
 pack_windows --title Preview --screen-saver "$SAMPLE" -o "$work/saver.scr"
 
 timeout 60 "$WINE_RUN" "$WINHOSTWINDOW" 320 240 6 >"$work/host.id" &
-pids+=($!)
 host=""
 for _ in $(seq 100); do
     # A Windows program ends its lines with CR LF.
@@ -18,7 +17,7 @@ done
 
 start_windows_player "$work/saver.scr" /p "$host"
 sleep 3
-kill -0 "$player_pid" 2>/dev/null || fail "the preview ended while its host was still there"
+running "$player_pid" || fail "the preview ended while its host was still there"
 wait_exit "$player_pid" 15
 [ "$exit_code" = 0 ] || fail "after its host went away the preview: exit code $exit_code"
 echo "the preview ran in its host and ended with it"

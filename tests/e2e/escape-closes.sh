@@ -9,7 +9,7 @@ for key in Escape BackSpace; do
     win=$(wait_window "^Panorama - Close$")
     xdo mousemove --window "$win" 320 240 mousedown 1 sleep 0.1 mousemove --window "$win" 400 260
     sleep 0.3
-    kill -0 "$player_pid" 2>/dev/null || fail "the viewer ended before $key"
+    running "$player_pid" || fail "the viewer ended before $key"
     xdo windowfocus --sync "$win" key "$key"
     wait_exit "$player_pid" 10
     xdo mouseup 1

@@ -20,7 +20,7 @@ done
 [ "$(cat "$work/opened" 2>/dev/null)" = "$WEB_ADDRESS" ] ||
     fail "the opener was given '$(cat "$work/opened" 2>/dev/null)', not $WEB_ADDRESS"
 sleep 0.5
-kill -0 "$player_pid" 2>/dev/null || fail "the click ended the dialog"
+running "$player_pid" || fail "the click ended the dialog"
 timeout 10 xwininfo -id "$win" | grep -q IsViewable || fail "the click hid the dialog"
 
 xdo windowfocus --sync "$win" key Return

@@ -12,8 +12,8 @@ for arguments in "" /c /C:1234; do
     eval "$(xdo getwindowgeometry --shell "$win")"
     [ "$X,$Y,$WIDTH,$HEIGHT" = 50,48,273,110 ] ||
         fail "'$arguments': the dialog is ${WIDTH}x${HEIGHT} at $X,$Y"
-    timeout 10 xwininfo -root -tree | grep -Eq '"Panorama( - .*)?"' &&
-        fail "'$arguments': a viewer was shown"
+    viewer=$(timeout 10 xwininfo -root -tree | grep -E '"Panorama( - .*)?"' || true)
+    [ -z "$viewer" ] || fail "'$arguments': a viewer was shown: $viewer"
     xdo windowfocus --sync "$win" key Return
     wait_exit "$player_pid" 10
     [ "$exit_code" = 0 ] || fail "'$arguments': exit code $exit_code"

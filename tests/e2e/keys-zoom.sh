@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Keypad plus and Shift zoom in by 1.04, keypad minus and Ctrl zoom out by 1.04: after a press
-# and release the frame is exactly orbiview-render's of the zoomed view, and stays.
+# Keypad plus and Shift zoom in by 1.04, keypad minus and Ctrl zoom out by 1.04: a press brings
+# the frame to exactly orbiview-render's of the zoomed view, and it stays after the release.
 source "$(dirname "$0")/lib.sh"
 start_display 1280x800
 pack --title Keys --window 640x480 --no-auto-rotate --start 0,0,80 "$SAMPLE" -o "$work/player"
 
-# key_case KEY PAN,TILT,FOV: a fresh viewer, the key held briefly, the frame of that view.
+# key_case KEY PAN,TILT,FOV: a fresh viewer, one press of the key, the frame of that view.
 key_case() {
     local key=$1 view=$2 win
     render_panel 640x480 "$work/expected.png" "$work/player" --view "$view"
     start_player "$work/player"
     win=$(wait_window "^Panorama - Keys$")
-    # Held well within the automatic repeat's delay: one step.
-    xdo windowfocus --sync "$win" keydown "$key" sleep 0.3 keyup "$key"
+    # The view heads for the step's target while the key is down, so it is held until the
+    # frame shows it (the display has no automatic repeat: one press, one step).
+    xdo windowfocus --sync "$win" keydown "$key"
     wait_frame "$win" "$work/expected.png" 15 || fail "$key did not show the view $view"
+    xdo keyup "$key"
     sleep 1
     shot "$win" "$work/later.png"
     "$PNGCOMPARE" "$work/expected.png" "$work/later.png" >/dev/null ||

@@ -4,10 +4,28 @@
 set -euo pipefail
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+
+# running PID: whether that background job of this shell still runs. The job table says, not
+# kill -0: bash reaps an ended child at once, and on a busy machine its number soon belongs to
+# another process (another test's X server, say).
+running() {
+    local job
+    jobs -rp >"$work/jobs"
+    while read -r job; do
+        [ "$job" = "$1" ] && return 0
+    done <"$work/jobs"
+    return 1
+}
+
+# stop_jobs: ends the background jobs that still run (the display, the window manager, players).
+stop_jobs() {
+    jobs -rp >"$work/jobs"
+    xargs -r kill <"$work/jobs" 2>/dev/null || true
     wait 2>/dev/null || true
+}
+
+cleanup() {
+    stop_jobs
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,28 +43,30 @@ fail() {
 # start_display [WxH] [wm|openbox]: a new Xvfb display, with a window manager when asked (wm:
 # matchbox, which maximises every window; openbox keeps their size); exports DISPLAY.
 start_display() {
-    local size=${1:-1280x800} wm=${2:-} n="" line xvfb
-    # Servers started at the same moment may race for a display number and the loser ends: it
-    # is started again.
+    local size=${1:-1280x800} wm=${2:-} n="" xvfb
+    # A server that gives no display number (it ended, or did not start in time) is started
+    # again.
     for _ in 1 2 3 4 5; do
-        exec {fd}<> <(:)
+        : >"$work/display"
         # -r: no key autorepeat, so that a key held on a loaded machine still gives one press.
-        Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -r >>"$work/xvfb.log" 2>&1 &
+        # -noreset: the server stays as it is when its last client leaves; a reset would throw
+        # out a client that is connecting just then (a player starting while xdotool quits).
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -r -noreset 3>"$work/display" \
+            >>"$work/xvfb.log" 2>&1 &
         xvfb=$!
-        for _ in $(seq 100); do
-            if read -r -t 0.1 -u "$fd" line && [ -n "$line" ]; then
-                n=$line
-                break
-            fi
-            kill -0 "$xvfb" 2>/dev/null || break
+        # At most 30 s: a loaded machine starts it slowly. The number is there once its line
+        # has ended: the server writes the number and the newline apart.
+        for _ in $(seq 300); do
+            read -r n <"$work/display" && break
+            n=""
+            running "$xvfb" || break
+            sleep 0.1
         done
-        exec {fd}>&-
         [ -n "$n" ] && break
         kill "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
     done
     [ -n "$n" ] || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-    pids+=("$xvfb")
     export DISPLAY=":$n"
     unset WAYLAND_DISPLAY
     export SDL_VIDEODRIVER=x11
@@ -55,15 +75,20 @@ start_display() {
         openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
         *) return 0 ;;
     esac
-    pids+=($!)
-    sleep 0.5
+    local wm_pid=$! deadline=$((SECONDS + 30))
+    # Ready once it has announced itself on the root window (it redirects the root's structure
+    # requests before that), so that it manages the windows mapped from now on.
+    until [[ "$(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]; do
+        running "$wm_pid" || fail "the window manager ended: $(tail -n 5 "$work/wm.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not start"
+        sleep 0.05
+    done
 }
 
 # start_player FILE [ARGS...]: runs it in the background under a time limit; sets player_pid.
 start_player() {
     timeout 60 "$@" >"$work/player.out" 2>"$work/player.err" &
     player_pid=$!
-    pids+=("$player_pid")
 }
 
 # wait_exit PID SECONDS: waits at most that long for the process to end and sets exit_code to its
@@ -72,11 +97,11 @@ start_player() {
 wait_exit() {
     local pid=$1 limit=$2
     for _ in $(seq $((limit * 10))); do
-        kill -0 "$pid" 2>/dev/null || break
+        running "$pid" || break
         sleep 0.1
     done
     exit_code=0
-    if kill -0 "$pid" 2>/dev/null; then
+    if running "$pid"; then
         kill "$pid"
         wait "$pid" || true
         exit_code="none: still running after $limit s"
@@ -147,6 +172,22 @@ wait_still() {
 # to the left), as pngshift measures it.
 shift_between() { "$PNGSHIFT" "$1" "$2" | awk '{print $2}'; }
 
+# wait_moved_left WINDOW FROM.png OUT.png PIXELS SECONDS: polls screenshots of the window (into
+# OUT.png) until the picture has moved more than that many pixels to the left of FROM.png; fails
+# after that long. Sets moved to the last shift.
+wait_moved_left() {
+    local win=$1 from=$2 out=$3 pixels=$4 limit=$5 start=$SECONDS
+    moved=""
+    while :; do
+        if shot "$win" "$out"; then
+            moved=$(shift_between "$from" "$out")
+            [ "$moved" -lt $((-pixels)) ] && return 0
+        fi
+        [ $((SECONDS - start)) -lt "$limit" ] || return 1
+        sleep 0.05
+    done
+}
+
 # degrees EXPRESSION: the value of an arithmetic expression, exactly enough for --view.
 degrees() { awk "BEGIN { printf \"%.17g\", $1 }"; }
 
@@ -155,7 +196,6 @@ degrees() { awk "BEGIN { printf \"%.17g\", $1 }"; }
 start_host() {
     timeout 120 "$XHOSTWINDOW" "$@" >"$work/host.id" &
     host_pid=$!
-    pids+=("$host_pid")
     host=""
     for _ in $(seq 100); do
         read -r host <"$work/host.id" && [ -n "$host" ] && return 0

@@ -12,19 +12,29 @@ for i in $(seq 60); do
     sleep 0.02
 done
 xdotool windowsize "$win" 640 480
-sleep 1
-kill -0 "$player_pid" 2>/dev/null || fail "the viewer died in the storm"
 
-shot "$win" "$work/a.png"
-sleep 0.5
-shot "$win" "$work/b.png"
-"$PNGCOMPARE" "$work/a.png" "$work/b.png" >/dev/null && fail "the view no longer rotates"
-# The frame fills the final client size: compare it with a picture of that size.
+# The frame fills the final client size: compared with a picture of that size, polled while the
+# storm's last resizes are still on their way.
 "$ORBIVIEW_BIN/orbiview-render" --panel 640x480 "$work/player" -o "$work/size.png" >/dev/null
-for pair in "a.png size.png" "size.png a.png"; do
-    out=$(cd "$work" && "$PNGCOMPARE" $pair || true)
-    case "$out" in sizes*) fail "the frame is not 640x480: $out" ;; esac
+sizes_differ() {
+    local pair out
+    for pair in "a.png size.png" "size.png a.png"; do
+        out=$(cd "$work" && "$PNGCOMPARE" $pair || true)
+        case "$out" in sizes*) echo "$out"; return 0 ;; esac
+    done
+    return 1
+}
+deadline=$((SECONDS + 20))
+until shot "$win" "$work/a.png" && ! out=$(sizes_differ); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the frame is not 640x480: $out"
+    sleep 0.1
 done
+deadline=$((SECONDS + 10))
+until shot "$win" "$work/b.png" && ! "$PNGCOMPARE" "$work/a.png" "$work/b.png" >/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the view no longer rotates"
+    sleep 0.1
+done
+running "$player_pid" || fail "the viewer died in the storm"
 
 xdotool windowfocus --sync "$win" key Escape
 wait_exit "$player_pid" 10

@@ -15,7 +15,7 @@ start_saver
 xdo mousemove 100 100 sleep 0.2 mousemove 700 500 sleep 0.2 mousemove_relative 30 -20
 xdo click 3 sleep 0.2 click 4 sleep 0.2 click 5
 sleep 1
-kill -0 "$player_pid" 2>/dev/null ||
+running "$player_pid" ||
     fail "pointer moves, a right click or the wheel ended the saver"
 xdo click 1
 wait_exit "$player_pid" 10

@@ -33,7 +33,7 @@ done
 mkdir -p "$root/usr/share/X11"
 cp -r /usr/share/X11/locale "$root/usr/share/X11/"
 mount -t proc proc "$root/proc"
-trap 'kill "${pids[@]}" 2>/dev/null || true; wait || true; umount -l "$root/proc"; cleanup' EXIT
+trap 'stop_jobs; umount -l "$root/proc"; cleanup' EXIT
 
 start_display 1280x800
 start_player chroot "$root" /player

@@ -11,6 +11,7 @@
 #include "SdlWindow.h"
 #include "TerminationSignals.h"
 #include "Windows1252.h"
+#include "X11WakeupErrors.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ std::unique_ptr<Backend> makeSdlBackend()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The signals that end the program are the termination watcher's alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ignoreLateWakeupErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw Exception(std::string("The display could not be opened: ") + SDL_GetError());
     // On X11 present through shared memory images, not an OpenGL texture: no GPU needed and
