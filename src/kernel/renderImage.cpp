@@ -17,6 +17,10 @@ namespace kernel {
 namespace {
 
 constexpr int32_t kGridStep = 8;
+// The rows rendered exactly around a grid row whose band the jump test rejects: this many above
+// it and below it.
+constexpr int32_t kExactBandAbove = 13;
+constexpr int32_t kExactBandBelow = 4;
 constexpr int32_t kMaxDestinationSide = 1 << 24;
 constexpr int32_t kMaxSourceSide = kCoordinateLimit >> 8;
 
@@ -30,15 +34,16 @@ bool sideFits(int32_t side, int32_t limit)
 // band fill trusts them.
 bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderImageParams& p)
 {
-    const bool rows = (step == 1 || (step == kGridStep && firstRow == 0)) && firstRow >= 0 &&
-                      endRow <= p.destHeight;
+    const bool rows = (step == 1 || (step == kGridStep && firstRow % kGridStep == 0)) &&
+                      firstRow >= 0 && endRow <= p.destHeight;
     const bool destination = sideFits(p.destWidth, kMaxDestinationSide) &&
                              sideFits(p.destHeight, kMaxDestinationSide) &&
                              sideFits(p.seamCheckWidth, p.destWidth);
     const bool source =
         sideFits(p.srcWidth, kMaxSourceSide) && sideFits(p.srcHeight, kMaxSourceSide) &&
         p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
-    const bool memory = p.coordTable0 && p.coordTable1 && p.destPixels && p.srcPixels;
+    const bool memory = p.coordTable0 && p.coordTable1 && p.coordTable2 && p.coordTable3 &&
+                        p.destPixels && p.srcPixels;
     return rows && destination && source && memory && anglesAreSound(p.pan, p.tilt);
 }
 
@@ -53,33 +58,72 @@ bool coordinatesJump(const _renderImageParams& p)
     return jumps(0) || jumps(p.seamCheckWidth - 1);
 }
 
-// Grid rows firstRow, firstRow + step, ... while the band above the row starts above endRow,
-// so that every destination row above endRow is covered. Returns the last grid row whose band
-// the jump test rejected (left unwritten), or -1.
-int32_t renderGridRows(const Implementation& implementation, int32_t step, int32_t firstRow,
-                       int32_t endRow, const _renderImageParams& p)
+// The tables of the grid row y in a pass of the given step: the two tables alternate.
+coordEntry* tableOf(const _renderImageParams& p, int32_t y, int32_t step)
 {
-    const int32_t shift = step == 1 ? 0 : 3;
-    int32_t rejected = -1;
-    for (int32_t y = firstRow; y < endRow + step; y += step) {
-        coordEntry* current = (y & step) ? p.coordTable0 : p.coordTable1;
-        const coordEntry* previous = (y & step) ? p.coordTable1 : p.coordTable0;
-        projectGridRow(p, rowGeometry(p, y), step, shift, current, implementation.vectorProjection);
-        if (y == 0) continue;  // no band above the first grid row
-        if (step > 1 && coordinatesJump(p)) {
-            rejected = y;
-            continue;
-        }
-        // A step-1 band is the single row above y, sampled at y's own coordinates.
-        fillBand(p,
-                 Band{.from = step == 1 ? current : previous,
-                      .to = current,
-                      .shift = shift,
-                      .firstRow = y - step,
-                      .rowCount = y < p.destHeight ? step : p.destHeight - y + step},
+    return (y & step) ? p.coordTable0 : p.coordTable1;
+}
+
+// Rows y = firstRow, firstRow + 1, ... while y <= endRow, each projected exactly and the row
+// above it (y - 1) filled from y's coordinates: rows firstRow - 1 .. endRow - 1, but none above
+// row 0.
+void renderRowsExactly(const Implementation& implementation, int32_t firstRow, int32_t endRow,
+                       const _renderImageParams& p)
+{
+    for (int32_t y = firstRow; y <= endRow; ++y) {
+        coordEntry* current = tableOf(p, y, 1);
+        projectGridRow(p, rowGeometry(p, y), 1, 0, current, implementation.vectorProjection);
+        if (y == 0) continue;
+        fillBand(p, Band{.from = current, .to = current, .shift = 0, .firstRow = y - 1, .rowCount = 1},
                  implementation.vectorFill);
     }
-    return rejected;
+}
+
+// Rows firstRow .. endRow - 1 of the frame (firstRow a multiple of 8): every band of eight rows
+// filled between the grid rows above and below it. Where the jump test rejects a band (rows
+// switch over the pole there), the rows from 13 above its lower grid row to 4 below it are
+// rendered exactly instead, on the third and fourth tables. A call over part of the frame gives
+// its rows the same bits as a call over the whole frame: it projects the grid row above its rows
+// and those below them whose exact band reaches into them, and it redoes a band once the fills
+// that overlap it are done.
+void renderFrameRows(const Implementation& implementation, int32_t firstRow, int32_t endRow,
+                     const _renderImageParams& p)
+{
+    // The frame's grid rows end with the first one at or below its last row.
+    const int32_t frameEnd = p.destHeight + kGridStep;
+    const int32_t gridFrom = std::max(firstRow - kGridStep, 0);
+    const int32_t gridEnd = std::min(endRow + kExactBandAbove, frameEnd);
+    _renderImageParams exact = p;
+    exact.coordTable0 = p.coordTable2;
+    exact.coordTable1 = p.coordTable3;
+    const auto redo = [&](int32_t y) {
+        renderRowsExactly(implementation, std::max({y - kExactBandAbove + 1, firstRow + 1, 0}),
+                          std::min({y + kExactBandBelow + 1, endRow, p.destHeight}), exact);
+    };
+
+    bool previousJumped = false;
+    int32_t y = gridFrom;
+    for (; y < gridEnd; y += kGridStep) {
+        coordEntry* current = tableOf(p, y, kGridStep);
+        const coordEntry* previous = tableOf(p, y + kGridStep, kGridStep);
+        projectGridRow(p, rowGeometry(p, y), kGridStep, 3, current, implementation.vectorProjection);
+        if (y == gridFrom) continue;  // no band above the first grid row
+        const bool jumped = coordinatesJump(p);
+        const int32_t bandTop = y - kGridStep;
+        if (!jumped && bandTop >= firstRow && bandTop < endRow) {
+            fillBand(p,
+                     Band{.from = previous,
+                          .to = current,
+                          .shift = 3,
+                          .firstRow = bandTop,
+                          .rowCount = std::min(y, p.destHeight) - bandTop},
+                     implementation.vectorFill);
+        }
+        // The band below a rejected one was the last fill to reach into its exact rows.
+        if (previousJumped) redo(bandTop);
+        previousJumped = jumped;
+    }
+    if (previousJumped) redo(y - kGridStep);
 }
 
 }  // namespace
@@ -95,12 +139,10 @@ int32_t renderImageWith(const Implementation& implementation, int32_t step, int3
 {
     if (status) *status = -1;
     if (!params || !callIsSound(step, firstRow, endRow, *params)) return 0;
-    const int32_t rejected = renderGridRows(implementation, step, firstRow, endRow, *params);
-    if (rejected != -1) {
-        // The band where rows switch over the pole, rendered again with every row exact.
-        renderGridRows(implementation, 1, std::max(rejected - 12, 0),
-                       std::min(rejected + 5, params->destHeight), *params);
-    }
+    if (step == 1)
+        renderRowsExactly(implementation, firstRow, endRow, *params);
+    else
+        renderFrameRows(implementation, firstRow, endRow, *params);
     return 0;
 }
 

@@ -22,8 +22,8 @@ struct _renderImageParams {
     double pixelsPerRadian;
     coordEntry* coordTable0;  // grid rows y with (y & step) != 0
     coordEntry* coordTable1;  // grid rows y with (y & step) == 0
-    coordEntry* coordTable2;  // allocated by the host, not read
-    coordEntry* coordTable3;  // allocated by the host, not read
+    coordEntry* coordTable2;  // the rows rendered exactly (around the poles), y odd
+    coordEntry* coordTable3;  // the rows rendered exactly, y even
     uint8_t spherical;
     double horizonRow;
     uint8_t interpolate;
@@ -40,11 +40,13 @@ struct _renderImageParams {
 inline constexpr uint32_t OUTSIDE_COLOUR = 0xFF808080u;
 
 extern "C" {
-// Renders grid rows y = firstRow, firstRow + step, ... while y < endRow + step, each with the band
-// of rows above it, so that every row above endRow is covered; step is 8 for a frame (firstRow 0),
-// 1 only in the kernel's own redo. A call or record outside the contract writes nothing. Sets
-// *status to -1 on return; always returns 0. Any thread; calls at the same time need their own
-// tables, destination and status word.
+// Step 8: renders destination rows firstRow .. endRow - 1 of the frame (firstRow a multiple of 8,
+// endRow at most destHeight). Those rows get the same bits whether one call renders the whole
+// frame (0, destHeight) or calls over consecutive parts of it do. Step 1: every row exact, rows
+// firstRow - 1 .. endRow - 1 (none above row 0). Each table holds destWidth + 8 entries. A call or
+// record outside the contract writes nothing. Sets *status to -1 on return; always returns 0.
+// Any thread; calls at the same time need their own tables and status word and rows of the
+// destination that no other call writes.
 int32_t renderImage(int32_t step, int32_t firstRow, int32_t endRow, int32_t* status,
                     const _renderImageParams* params);
 using renderImageFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, const _renderImageParams*);

@@ -3,6 +3,7 @@
 
 #include "PanoramaRender.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Angles.h"
@@ -13,14 +14,15 @@
 PanoramaRender::PanoramaRender(const timage* panorama, double panMin, double panMax,
                                double tiltMin, double tiltMax, bool spherical, bool wrapPan)
     : PanoramaRender(panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan,
-                     panoMathModuleBytes())
+                     panoMathModuleBytes(), renderThreadCount())
 {
 }
 
 PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
                                double panMaxDegrees, double tiltMinDegrees,
                                double tiltMaxDegrees, bool spherical, bool wrapPan,
-                               std::span<const uint8_t> kernelModuleBytes)
+                               std::span<const uint8_t> kernelModuleBytes,
+                               int renderThreads)
     : panorama(panorama),
       panoPixels(panorama->getRow(0)),
       panMin(degreesToRadians(panMinDegrees)),
@@ -34,7 +36,9 @@ PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
       panoWidthFixed(panorama->getWidth() * 256),
       panoHeightFixed(panorama->getHeight() * 256),
       panoWidth(panorama->getWidth()),
-      panoHeight(panorama->getHeight())
+      panoHeight(panorama->getHeight()),
+      workers(renderThreads),
+      coordTables(workers.size())
 {
     // One scale for both directions; the edges' heights place the horizon row.
     pixelsPerRadian = panoWidth / panRange;
@@ -78,10 +82,12 @@ void PanoramaRender::attachView(timage* image)
     viewPixels = nullptr;
     viewWidth = viewHeight = 0;
     const size_t entries = size_t(image->getWidth()) + 8;
-    for (auto& table : coordTables)
-        table.reset();
-    for (auto& table : coordTables)
-        table = std::make_unique_for_overwrite<coordEntry[]>(entries);
+    for (auto& tables : coordTables)
+        for (auto& table : tables)
+            table.reset();
+    for (auto& tables : coordTables)
+        for (auto& table : tables)
+            table = std::make_unique_for_overwrite<coordEntry[]>(entries);
 
     view = image;
     viewWidth = image->getWidth();
@@ -99,8 +105,21 @@ void PanoramaRender::renderPass()
     ++renderCount;
     setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
             fov.load(std::memory_order_relaxed));
+    // A few bands per thread, so that one that costs more (the rows around a pole) does not
+    // hold up the frame.
+    const int32_t cells = (viewHeight + 7) / 8;
+    const int32_t bands = std::min(cells, 6 * workers.size());
     try {
-        render(8, 0, viewHeight);
+        if (workers.size() == 1) {
+            render(8, 0, viewHeight);
+            return;
+        }
+        workers.run(bands, [&](int band, int slot) {
+            const int32_t firstRow = 8 * int32_t(int64_t(cells) * band / bands);
+            const int32_t endRow = std::min(8 * int32_t(int64_t(cells) * (band + 1) / bands), viewHeight);
+            int32_t status;
+            renderWith(slot, 8, firstRow, endRow, status);
+        });
     } catch (...) {
         // The frame keeps what the kernel wrote before the error.
     }
@@ -108,8 +127,15 @@ void PanoramaRender::renderPass()
 
 int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)
 {
+    return renderWith(0, step, firstRow, endRow, kernelStatus);
+}
+
+int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow,
+                                   int32_t& status)
+{
     if (!entry || !hasUsableView())
         return 0;
+    const auto& tables = coordTables[slot];
 
     _renderImageParams block{};
     block.destHeight = viewHeight;
@@ -119,10 +145,10 @@ int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)
     block.tilt = tilt.load(std::memory_order_relaxed);
     block.pan = pan.load(std::memory_order_relaxed);
     block.pixelsPerRadian = pixelsPerRadian;
-    block.coordTable0 = coordTables[0].get();
-    block.coordTable1 = coordTables[1].get();
-    block.coordTable2 = coordTables[2].get();
-    block.coordTable3 = coordTables[3].get();
+    block.coordTable0 = tables[0].get();
+    block.coordTable1 = tables[1].get();
+    block.coordTable2 = tables[2].get();
+    block.coordTable3 = tables[3].get();
     block.spherical = spherical;
     block.horizonRow = horizonRow;
     block.interpolate = interpolate;
@@ -134,8 +160,8 @@ int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)
     block.srcWidth = panoWidth;
     block.srcHeight = panoHeight;
 
-    kernelStatus = -1;
-    return entry(step, firstRow, endRow, &kernelStatus, &block);
+    status = -1;
+    return entry(step, firstRow, endRow, &status, &block);
 }
 
 bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating)

@@ -1,18 +1,22 @@
 #pragma once
 // The renderer: the view state of one panorama (pan, tilt, field of view and their limits), the
-// projection kernel module, and one frame per renderPass into the attached destination image.
+// projection kernel module, and one frame per renderPass into the attached destination image,
+// its bands of grid cells shared by a pool of threads.
 // Not thread-safe: the render thread drives it; the panel attaches images only while that thread
 // is parked. pan, tilt, fov and interpolationMode are atomics because the input handlers read
 // (and toggleInterpolation writes) them on the main thread meanwhile.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Angles.h"
 #include "RecordDefaults.h"
+#include "WorkerPool.h"
 #include "renderImageParams.h"
 
 class timage;
@@ -22,18 +26,22 @@ class PanoramaRender {
 public:
     // Angles in degrees; panorama at least 1 x 1, one block, outliving the renderer. Loads the
     // kernel module embedded in the program; when that fails the view state is still set up,
-    // render() does nothing and kernelFailure() tells why.
+    // render() does nothing and kernelFailure() tells why. Frames are rendered by
+    // renderThreadCount() threads.
     PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
                    double tiltMax, bool spherical, bool wrapPan);
-    // The same with the kernel module's bytes given (tests hand in stand-ins).
+    // The same with the kernel module's bytes given (tests hand in stand-ins) and renderThreads
+    // threads for a frame (1: the frame in one kernel call on the calling thread).
     PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
                    double tiltMax, bool spherical, bool wrapPan,
-                   std::span<const uint8_t> kernelModuleBytes);
+                   std::span<const uint8_t> kernelModuleBytes, int renderThreads);
     ~PanoramaRender();
     PanoramaRender(const PanoramaRender&) = delete;
     PanoramaRender& operator=(const PanoramaRender&) = delete;
 
     bool kernelReady() const { return entry != nullptr; }
+    // The threads that render a frame, the caller of renderPass among them.
+    int renderThreads() const { return workers.size(); }
     const std::string& kernelFailure() const { return failure; }
     // Full path of the module file written for this renderer (empty when none was written).
     const std::string& kernelPath() const;
@@ -46,11 +54,12 @@ public:
     // A non-finite angle is refused: the view keeps its values. Without a destination of at
     // least 2 x 1 pixels only the normalisation and the clamps apply.
     void setView(double pan, double tilt, double fov);
-    // Renders the current view into the destination, re-applying the limits first; errors of
-    // the kernel call are swallowed.
+    // Renders the current view into the destination, re-applying the limits first: in bands of
+    // whole grid cells, one kernel call each, on the pool (one call over the frame with a pool of
+    // one; the bits are the same). Errors of the kernel calls are swallowed.
     void renderPass();
-    // One kernel call over grid rows firstRow .. endRow (endRow at most viewHeight); renderPass
-    // passes 8, 0, viewHeight. Returns the kernel's result (0); does nothing and returns 0 when
+    // One kernel call over grid rows firstRow .. endRow (endRow at most viewHeight) with the
+    // first thread's tables. Returns the kernel's result (0); does nothing and returns 0 when
     // the kernel is not ready or the destination is narrower than 2 pixels or has no rows.
     int32_t render(int32_t step, int32_t firstRow, int32_t endRow);
     // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
@@ -92,7 +101,7 @@ public:
     double planeScale = 0.0;
     double pixelsPerRadian = 0.0;
     double horizonRow = 0.0;
-    int32_t kernelStatus = -1;
+    int32_t kernelStatus = -1;  // of render()
     int32_t panoWidthFixed = 0, panoHeightFixed = 0;
     int32_t panoWidth = 0, panoHeight = 0;
     uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
@@ -107,8 +116,13 @@ private:
     int32_t rowAt(int32_t x, int32_t y, double pan, double tilt, double fov) const;
     bool adaptiveInterpolation(int32_t frameMs, bool moving);
 
+    // The kernel call over rows firstRow .. endRow with the tables of one thread of the pool.
+    int32_t renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow, int32_t& status);
+
     std::unique_ptr<LoadedModule> kernelModule;
     renderImageFn entry = nullptr;
     std::string failure;
-    std::unique_ptr<coordEntry[]> coordTables[4];
+    WorkerPool workers;
+    // Per thread of the pool: the kernel's four coordinate tables, for the destination's width.
+    std::vector<std::array<std::unique_ptr<coordEntry[]>, 4>> coordTables;
 };

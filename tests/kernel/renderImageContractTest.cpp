@@ -1,11 +1,12 @@
 // The kernel's call contract: the table entries it leaves, the rounding of nearest sampling,
-// the rows a call covers, the status word, records it refuses, and views whose coordinates lie
+// the rows a call covers, a frame rendered in parts, the status word, records it refuses, and views whose coordinates lie
 // far outside the source (run under the asan preset: the sources are allocated exactly to size).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "Implementation.h"
 #include "KernelTestSupport.h"
@@ -124,7 +125,7 @@ TEST(Refusal, RecordsOutsideTheContractWriteNothing)
     const Case cases[] = {
         {"step 0", [](auto&, int32_t& step, int32_t&, int32_t&) { step = 0; }},
         {"step 16", [](auto&, int32_t& step, int32_t&, int32_t&) { step = 16; }},
-        {"step 8 from row 8", [](auto&, int32_t&, int32_t& first, int32_t&) { first = 8; }},
+        {"step 8 from row 4", [](auto&, int32_t&, int32_t& first, int32_t&) { first = 4; }},
         {"negative first row",
          [](auto&, int32_t& step, int32_t& first, int32_t&) {
              step = 1;
@@ -156,6 +157,7 @@ TEST(Refusal, RecordsOutsideTheContractWriteNothing)
              p.srcWidthFixed = p.srcWidth * 256;
          }},
         {"no table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable1 = nullptr; }},
+        {"no exact-row table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable3 = nullptr; }},
         {"no source", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcPixels = nullptr; }},
         {"pan not a number",
          [](auto& p, int32_t&, int32_t&, int32_t&) {
@@ -281,6 +283,54 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
                     for (const uint32_t pixel : frame.destination)
                         EXPECT_TRUE(pixel < 97u * 31u || pixel == OUTSIDE_COLOUR) << pixel;
                 }
+}
+
+// Rendered in parts, each call with tables of its own as calls on several threads have, a frame
+// has the bits of one call over it: views through the poles (where rows are rendered exactly
+// around the switch), over the seam and outside a cylinder, parts as small as one grid cell and
+// ending at rows that are no multiple of 8.
+TEST(Parts, AFrameRenderedInPartsHasTheBitsOfOneCall)
+{
+    const SourcePicture sphere = colourSource(900, 450);
+    const SourcePicture cylinder = colourSource(701, 203);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const kernel::Implementation& implementation : kImplementations)
+        for (int view = 0; view < 48; ++view) {
+            const bool spherical = view % 3 != 0;
+            PanoramaShape shape;
+            if (!spherical) shape = {0, 360, -35, 35, false};
+            const SourcePicture& source = spherical ? sphere : cylinder;
+            const int32_t width = 97 + view * 5, height = 61 + view * 3;
+            // Every fourth view looks straight at a pole or just past it.
+            const double tilt = view % 4 == 0 ? (view % 8 == 0 ? 1 : -1) * (kPi / 2 - 0.02 * unit(random))
+                                              : (unit(random) - 0.5) * kPi;
+            const double fov = (10 + 150 * unit(random)) * kDegree;
+            const double pan = 2 * kPi * unit(random);
+            const bool interpolate = view % 2 == 0;
+            SCOPED_TRACE(testing::Message() << "view " << view << ": pan " << pan << " tilt " << tilt
+                                            << " fov " << fov << " vector " << implementation.vectorFill);
+
+            KernelFrame whole(source, shape, width, height);
+            whole.setView(pan, tilt, fov, interpolate);
+            int32_t status = 0;
+            kernel::renderImageWith(implementation, 8, 0, height, &status, &whole.params);
+
+            const int32_t partRows = 8 * (1 + view % 5);
+            KernelFrame parts(source, shape, width, height);
+            parts.setView(pan, tilt, fov, interpolate);
+            for (int32_t first = 0; first < height; first += partRows) {
+                KernelFrame own(source, shape, width, height);  // tables of its own
+                _renderImageParams part = parts.params;
+                part.coordTable0 = own.params.coordTable0;
+                part.coordTable1 = own.params.coordTable1;
+                part.coordTable2 = own.params.coordTable2;
+                part.coordTable3 = own.params.coordTable3;
+                kernel::renderImageWith(implementation, 8, first, std::min(first + partRows, height),
+                                        &status, &part);
+            }
+            ASSERT_EQ(parts.destination, whole.destination);
+        }
 }
 
 }  // namespace

@@ -207,11 +207,13 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
         panel.SetBounds(0, 0, 64, 48);
         panel.init();
         const std::string firstKernel = panel.renderer->kernelPath();
-        EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
+        // The render thread is one of the renderer's pool.
+        const int running = before + panel.renderer->renderThreads();
+        EXPECT_EQ(threadCountSettledAt(running), running);
         timage* output = panel.outputImage.get();
 
         panel.init();
-        EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
+        EXPECT_EQ(threadCountSettledAt(running), running);
         ASSERT_TRUE(panel.renderer && panel.renderThread);
         EXPECT_TRUE(panel.renderThread->running());
         EXPECT_EQ(panel.outputImage.get(), output) << "the output image is kept";

@@ -159,7 +159,7 @@ TEST_F(KernelModule, FailureLeavesARendererThatDrawsNothing)
         std::optional<TemporaryFolderOverride> elsewhere;
         if (c.tmpdir)
             elsewhere.emplace(*c.tmpdir);
-        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, c.bytes);
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, c.bytes, 1);
         elsewhere.reset();
 
         EXPECT_FALSE(renderer.kernelReady());
@@ -201,7 +201,7 @@ protected:
 
 TEST_F(KernelCall, FrameRecordFollowsTheViewState)
 {
-    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake);
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake, 1);
     ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
     renderer.attachView(&view);
     renderer.setView(2.5, -0.25, 1.1);
@@ -250,7 +250,7 @@ TEST_F(KernelCall, KernelErrorsEndThePassNormally)
     // exception cannot leave a DLL there. The real kernel is built without exceptions.
     GTEST_SKIP() << "exceptions do not cross module boundaries on 32-bit Windows";
 #endif
-    PanoramaRender renderer(&panorama, 0, 360, -90, 90, false, true, fake);
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, false, true, fake, 1);
     ASSERT_TRUE(renderer.kernelReady());
     renderer.attachView(&view);
     renderer.setView(3.5, 0, 1.0);  // the stand-in throws for this pan
@@ -261,7 +261,7 @@ TEST_F(KernelCall, KernelErrorsEndThePassNormally)
 
 TEST_F(KernelCall, ViewNarrowerThanTwoPixelsIsNotRendered)
 {
-    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake);
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake, 1);
     for (const auto& [width, height] : {std::pair{1, 40}, {0, 40}, {40, 0}}) {
         timage narrow(width, height, 4);
         if (width * height > 0)
@@ -294,10 +294,15 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
         {0.5, 1.4, 2.2, true, true},       // over the nadir
         {3.0, 0.1, 1.0, false, true},      // a cylinder
     };
+    // One thread renders the frame in one call; more share it in bands of grid cells, 1 to 3
+    // cells each, with the same bits.
+    for (const int threads : {1, 3, 4})
     for (const Case& c : cases) {
-        PanoramaRender renderer(&panorama, 0, 360, -90, 90, c.spherical, true);
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        PanoramaRender renderer(&panorama, 0, 360, -90, 90, c.spherical, true, panoMathModuleBytes(),
+                                threads);
         ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
-        timage view(43, 29, 4);  // neither side a multiple of 8
+        timage view(43, 75, 4);  // neither side a multiple of 8
         renderer.attachView(&view);
         renderer.setView(c.pan, c.tilt, c.fov);
         renderer.interpolationMode = c.interpolate ? 3 : 0;
@@ -306,14 +311,14 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
 
         PanoramaShape shape;
         shape.spherical = c.spherical;
-        KernelFrame frame(source, shape, 43, 29);
+        KernelFrame frame(source, shape, 43, 75);
         frame.setView(renderer.pan, renderer.tilt, renderer.fov, c.interpolate);
         // The renderer's own scales, so that the comparison is of the call, not of rounding.
         frame.params.pixelsPerRadian = renderer.pixelsPerRadian;
         frame.params.horizonRow = renderer.horizonRow;
         frame.params.planeScale = renderer.planeScale;
         int32_t status = -1;
-        renderImage(8, 0, 29, &status, &frame.params);
+        renderImage(8, 0, 75, &status, &frame.params);
         EXPECT_EQ(pixelsOf(view), frame.destination) << c.pan << " " << c.tilt;
         const std::vector<uint32_t> pixels = pixelsOf(view);
         EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 50u);  // a real picture
@@ -337,7 +342,7 @@ TEST(Interpolation, FixedPolicies)
         {5, false, false, -1}, {-1, true, true, -1},
     };
     timage panorama(8, 4, 4);
-    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, {});
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, {}, 1);
     for (const Case& c : cases) {
         for (const bool before : {false, true}) {
             renderer.interpolationMode = c.mode;
@@ -366,7 +371,7 @@ protected:
     }
 
     timage panorama{8, 4, 4};
-    PanoramaRender renderer{&panorama, 0, 360, -90, 90, true, true, {}};
+    PanoramaRender renderer{&panorama, 0, 360, -90, 90, true, true, {}, 1};
 };
 
 TEST_F(AdaptiveInterpolation, StillViewIsAlwaysBilinear)

@@ -26,7 +26,7 @@ struct Scene {
           double tiltMax, bool spherical, bool wrapPan, int32_t viewWidth = 800,
           int32_t viewHeight = 600)
         : panorama(width, height, 4), view(viewWidth, viewHeight, 4),
-          renderer(&panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan, {})
+          renderer(&panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan, {}, 1)
     {
         renderer.attachView(&view);
     }
@@ -285,7 +285,7 @@ TEST(ViewGeometry, PartialPanoramaAtAPoleNarrowsToTheLimit)
 TEST(ViewGeometry, TooNarrowViewGetsClampsOnly)
 {
     timage panorama(2000, 1000, 4);
-    PanoramaRender renderer(&panorama, 0, 120, -30, 30, true, false, {});
+    PanoramaRender renderer(&panorama, 0, 120, -30, 30, true, false, {}, 1);
     for (const auto& [width, height] : {std::pair{1, 600}, {0, 600}, {800, 0}}) {
         timage view(width, height, 4);
         renderer.attachView(&view);

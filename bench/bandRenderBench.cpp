@@ -1,0 +1,120 @@
+// The renderer's frame on 1, 2, 4 and 8 threads (bands of grid cells on its worker pool) beside a
+// plain copy of the frame, at full HD and 4K, bilinear, tilt 0 and 60 degrees at a field of view
+// of 100 degrees, over a real photograph: the JPEG named by ORBIVIEW_BENCH_PANORAMA, else the
+// bundled sample. Each renderer benchmark reports ns_per_px, x_copy (its time over the copy's)
+// and x_one_thread (the one-thread time over its own: the speed-up), the baselines having run
+// before it in the same invocation.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InputFile.h"
+#include "JpegDecoder.h"
+#include "PanoramaRender.h"
+#include "PanoMathModule.h"
+#include "timage.h"
+
+namespace {
+
+constexpr double kDegree = 3.141592653589793 / 180;
+
+const timage& panorama()
+{
+    static const std::unique_ptr<timage> picture = [] {
+        const char* named = std::getenv("ORBIVIEW_BENCH_PANORAMA");
+        const std::string path = named ? named : ORBIVIEW_SAMPLE_PANORAMA;
+        const InputFile input = readInputFile(path);
+        std::unique_ptr<timage> decoded = input.failure ? nullptr : decodeJpeg(input.bytes);
+        if (!decoded) {
+            std::fprintf(stderr, "%s: cannot be decoded\n", path.c_str());
+            std::exit(1);
+        }
+        std::fprintf(stderr, "panorama %s: %d x %d\n", path.c_str(), decoded->getWidth(),
+                     decoded->getHeight());
+        return decoded;
+    }();
+    return *picture;
+}
+
+struct Frame {
+    int32_t width, height;
+    int tiltDegrees;
+
+    double pixels() const { return double(width) * height; }
+    std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+    std::string name() const { return size() + "/tilt" + std::to_string(tiltDegrees); }
+};
+
+const Frame kFrames[] = {{1920, 1080, 0}, {1920, 1080, 60}, {3840, 2160, 0}, {3840, 2160, 60}};
+
+// Nanoseconds per destination pixel: of the copies by size, of one thread by frame.
+std::map<std::string, double> baseline;
+
+template <class Work>
+double timePerPixel(benchmark::State& state, const Frame& f, Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        work();
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["ns_per_px"] = benchmark::Counter(
+        f.pixels(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return elapsed.count() / double(state.iterations()) / f.pixels();
+}
+
+void frameCopy(benchmark::State& state, Frame f)
+{
+    std::vector<uint32_t> from(size_t(f.pixels()), 0x00123456), to(size_t(f.pixels()));
+    baseline["copy " + f.size()] = timePerPixel(state, f, [&] {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+    });
+}
+
+void bandRender(benchmark::State& state, Frame f, int threads)
+{
+    const timage& source = panorama();
+    PanoramaRender renderer(&source, 0, 360, -90, 90, true, true, panoMathModuleBytes(), threads);
+    if (!renderer.kernelReady()) {
+        state.SkipWithError(renderer.kernelFailure().c_str());
+        return;
+    }
+    timage view(f.width, f.height, 4);
+    renderer.attachView(&view);
+    renderer.setView(1.0, f.tiltDegrees * kDegree, 100 * kDegree);
+    renderer.interpolate = true;
+    const double perPixel = timePerPixel(state, f, [&] {
+        renderer.renderPass();
+        benchmark::DoNotOptimize(view.getRow(0));
+    });
+    if (threads == 1) baseline["one " + f.name()] = perPixel;
+    if (baseline.count("copy " + f.size())) state.counters["x_copy"] = perPixel / baseline["copy " + f.size()];
+    if (baseline.count("one " + f.name())) state.counters["x_one_thread"] = baseline["one " + f.name()] / perPixel;
+}
+
+const bool registered = [] {
+    for (const Frame& f : {kFrames[0], kFrames[2]})
+        benchmark::RegisterBenchmark(("FrameCopy/" + f.size()).c_str(), frameCopy, f)
+            ->Unit(benchmark::kMillisecond);
+    for (const Frame& f : kFrames)
+        for (const int threads : {1, 2, 4, 8})
+            benchmark::RegisterBenchmark(("BandRender/" + f.name() + "/threads" + std::to_string(threads)).c_str(),
+                                         bandRender, f, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
