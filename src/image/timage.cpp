@@ -18,7 +18,6 @@ uint32_t* timage::getRow(int32_t y) const
     return reinterpret_cast<uint32_t*>(memory->getRow(uint32_t(y)));
 }
 
-__attribute__((no_sanitize("thread")))
 void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count)
 {
     // In blocks of a fixed length through a local array, which compilers turn into vector

@@ -8,9 +8,7 @@
 class timageMem;
 
 // Copies count pixel words from `from` to `to` with byte 3 cleared. The two may be the same
-// (clearing in place); otherwise they must not overlap. Any thread. Its reads are kept out of
-// ThreadSanitizer's view: the panel copies frames that its render thread may be writing at the
-// same moment, and a frame shown half-updated is accepted there.
+// (clearing in place); otherwise they must not overlap. Any thread.
 void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count);
 
 class timage {

@@ -1,10 +1,11 @@
 // The panel's input: the message map, the mouse, wheel and key handlers, and the two commands.
-// Handlers run on the main thread and only record what the user did; the render thread turns
-// it into motion.
+// Handlers run on the main thread and only record what the user did, then wake the render
+// thread, which turns it into motion.
 
 #include "Application.h"
 #include "Clock.h"
 #include "Form.h"
+#include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
 #include "ZoomSteps.h"
@@ -74,8 +75,15 @@ void TPanoPanel::Dispatch(Message& message)
     case msg::WM_MOUSEWHEEL: WMMouseWheel(message); break;
     case msg::CN_KEYDOWN: WMKeyPress(message); break;
     case msg::CN_KEYUP: WMKeyUp(message); break;
-    default: Control::Dispatch(message); break;
+    default: Control::Dispatch(message); return;
     }
+    wakeRenderThread();
+}
+
+void TPanoPanel::wakeRenderThread()
+{
+    if (renderThread)
+        renderThread->wake();
 }
 
 void TPanoPanel::closeMainWindow()
@@ -162,7 +170,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
     targetTilt.store(renderer->tilt.load(relaxed), relaxed);
     targetFov.store(zoomed, relaxed);
     lastInputTime.store(nowMs(), relaxed);
-    targetActive.store(true, std::memory_order_release);
+    targetActive = true;
 }
 
 void TPanoPanel::WMKeyPress(Message& message)
@@ -199,7 +207,7 @@ void TPanoPanel::WMKeyPress(Message& message)
         targetPan.store(pan, relaxed);
         targetTilt.store(tilt, relaxed);
         targetFov.store(fov, relaxed);
-        targetActive.store(true, std::memory_order_release);
+        targetActive = true;
         return;
     }
     if (keyData(message) & KEY_REPEAT_BIT)
@@ -223,13 +231,17 @@ void TPanoPanel::WMKeyUp(Message& message)
         return;
     }
     if (!dragging.load(relaxed) && isNavigation(bindingOf(virtualKey(message))))
-        targetActive.store(false, relaxed);
+        targetActive = false;
 }
 
 void TPanoPanel::play_pause()
 {
-    playing.store(!playing.load(relaxed), relaxed);
+    // One exchange, so that the render thread's start of the rotation cannot undo the toggle.
+    bool was = playing.load(relaxed);
+    while (!playing.compare_exchange_weak(was, !was, relaxed)) {
+    }
     lastInputTime.store(nowMs(), relaxed);
+    wakeRenderThread();
 }
 
 void TPanoPanel::toggleInterpolation()
@@ -239,4 +251,5 @@ void TPanoPanel::toggleInterpolation()
         renderer->interpolationMode.store(mode >= 4 ? 0 : mode + 1, relaxed);
     }
     renderRequest.store(true, relaxed);
+    wakeRenderThread();
 }

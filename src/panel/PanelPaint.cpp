@@ -1,14 +1,15 @@
-// The panel's painting: the buffer replacement on a size change and the composition of a frame.
+// The panel's painting: the frames' replacement on a size change and the composition of a frame.
 
 #include "PanelPaint.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "FrameExchange.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
 #include "timage.h"
-#include "timage2DC.h"
 
 namespace {
 constexpr COLORREF BLACK = 0;
@@ -40,8 +41,20 @@ void drawTitle(Surface& target, std::string_view title, const Font& font, COLORR
     target.textOut(4, 4, title, font, textColor);
 }
 
+// The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared.
+void copyFrame(Surface& target, const timage& frame, int left, int top)
+{
+    const int firstX = std::max(0, -left), endX = std::min(frame.getWidth(), target.width() - left);
+    const int firstY = std::max(0, -top), endY = std::min(frame.getHeight(), target.height() - top);
+    if (firstX >= endX)
+        return;
+    for (int y = firstY; y < endY; ++y)
+        copyClearingByte3(frame.getRow(y) + firstX, target.row(top + y) + left + firstX,
+                          size_t(endX - firstX));
+}
+
 // Parks the panel's render thread for the guard's life: the thread finishes its pass and waits,
-// so that the image it renders into may be replaced. The thread goes on when the guard ends,
+// so that the images it renders into may be replaced. The thread goes on when the guard ends,
 // however it ends.
 class RenderPause {
 public:
@@ -51,7 +64,11 @@ public:
         if (panel.renderThread)
             panel.renderThread->waitUntilParked();
     }
-    ~RenderPause() { panel.pauseRequest.store(false, std::memory_order_release); }
+    ~RenderPause()
+    {
+        panel.pauseRequest.store(false, std::memory_order_release);
+        panel.wakeRenderThread();
+    }
     RenderPause(const RenderPause&) = delete;
     RenderPause& operator=(const RenderPause&) = delete;
 
@@ -61,14 +78,13 @@ private:
 }  // namespace
 
 void composePanel(Surface& target, const timage* frame, int destLeft, int destTop,
-                  timage2DC& tile, std::string_view title, const Font& font, COLORREF textColor,
+                  std::string_view title, const Font& font, COLORREF textColor,
                   COLORREF outlineColor)
 {
     const int frameWidth = frame ? frame->getWidth() : 0;
     const int frameHeight = frame ? frame->getHeight() : 0;
     if (frameWidth > 0 && frameHeight > 0) {
-        tile.drawImage(frame->getRow(0), 0.0, 0.0, frameWidth, frameHeight, 1.0,
-                       {destLeft, destTop, destLeft + frameWidth, destTop + frameHeight}, target);
+        copyFrame(target, *frame, destLeft, destTop);
         fillBands(target, destLeft, destTop, frameWidth, frameHeight);
     } else {
         target.fillRect({0, 0, target.width(), target.height()}, BLACK);
@@ -76,26 +92,26 @@ void composePanel(Surface& target, const timage* frame, int destLeft, int destTo
     drawTitle(target, title, font, textColor, outlineColor);
 }
 
-bool TPanoPanel::replaceBuffers()
+bool TPanoPanel::fitFrames()
 {
     int32_t width = ClientWidth(), height = ClientHeight(), left = 0, top = 0;
     getDestSize(width, height, left, top, displayMode());
-    createBuffer(ClientWidth(), ClientHeight());  // the thread never touches the back buffer
-    const bool kept =
-        outputImage && outputImage->getWidth() == width && outputImage->getHeight() == height;
+    const bool kept = frames && frames->width() == width && frames->height() == height;
     if (!kept) {
-        // The old image and its place stay when the new one cannot be had.
+        // The old frames and their place stay when the new ones cannot be had.
         const RenderPause pause(*this);
-        auto replacement = makeOutputImage(width, height);
+        auto replacement = std::make_unique<FrameExchange>(width, height);
         if (renderer)
-            renderer->attachView(replacement.get());
-        outputImage = std::move(replacement);
+            renderer->attachView(replacement->back());
+        frames = std::move(replacement);
         renderRequest.store(true, std::memory_order_relaxed);
         presentRequest.store(false, std::memory_order_relaxed);
     }
+    fittedWidth = ClientWidth();
+    fittedHeight = ClientHeight();
     destLeft = left;
     destTop = top;
-    return kept;  // a kept frame fits the client already, as after init
+    return kept;  // kept frames fit the client already, as after init
 }
 
 void TPanoPanel::Paint()
@@ -104,15 +120,13 @@ void TPanoPanel::Paint()
         closeMainWindow();  // hidden first, so that the message box is not behind a topmost form
         std::rethrow_exception(failure);
     }
-    const bool resized =
-        ClientWidth() != bufferWidth || ClientHeight() != bufferHeight || !backBuffer;
-    if (resized && !replaceBuffers())
+    const bool resized = ClientWidth() != fittedWidth || ClientHeight() != fittedHeight;
+    if (resized && !fitFrames())
         return;  // the thread's next render brings the picture
     WindowDC screen(*this);
     if (!screen.surface())
         return;
-    // Without a renderer the output image is never rendered: the panel shows black.
-    composePanel(*backBuffer, renderer ? outputImage.get() : nullptr, destLeft, destTop,
-                 *tileImage, title, *titleFont, textColor, outlineColor);
-    screen.surface()->copyFrom(*backBuffer, 0, 0, bufferWidth, bufferHeight, 0, 0);
+    // Without a renderer the frames are never rendered: the panel shows black.
+    composePanel(*screen.surface(), renderer ? frames->front() : nullptr, destLeft, destTop,
+                 title, *titleFont, textColor, outlineColor);
 }

@@ -8,13 +8,12 @@
 
 class Font;
 class timage;
-class timage2DC;
 
 // Composes a panel picture in target (the client area, target's size): the frame pixel for
-// pixel through tile at (destLeft, destTop), black bands around it where the frame does not
-// cover the client, and the title at the top-left corner in textColor with a one-pixel outline
-// in outlineColor (nothing for an empty title). Without a frame (no panorama) the whole client
-// is black. Thread: the caller's; frame may be written meanwhile (a torn frame is accepted).
+// pixel at (destLeft, destTop) with byte 3 cleared, black bands around it where the frame does
+// not cover the client, and the title at the top-left corner in textColor with a one-pixel
+// outline in outlineColor (nothing for an empty title). Without a frame (no panorama) the whole
+// client is black. Thread: the caller's; nobody may write the frame meanwhile.
 void composePanel(Surface& target, const timage* frame, int destLeft, int destTop,
-                  timage2DC& tile, std::string_view title, const Font& font, COLORREF textColor,
+                  std::string_view title, const Font& font, COLORREF textColor,
                   COLORREF outlineColor);

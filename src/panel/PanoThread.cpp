@@ -9,6 +9,7 @@
 #include "Angles.h"
 #include "Clock.h"
 #include "Exception.h"
+#include "FrameExchange.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
 
@@ -70,16 +71,18 @@ void TPanoThread::start()
 void TPanoThread::terminate()
 {
     terminateRequested.store(true, std::memory_order_release);
+    wake();
 }
 
 void TPanoThread::waitUntilParked()
 {
     // A signal left over from an earlier pause may have been given before the loop last ran a
-    // pass; only one given after the request proves that the loop has seen it.
+    // pass; only one given after the request proves that the loop has seen it. The loop signals
+    // each time it is woken while parked, and checks the request again before it runs a pass.
     interruptEvent.reset();
-    while (!interruptEvent.waitFor(PASS_MS))
-        if (!running())
-            return;
+    do {
+        wake();
+    } while (!interruptEvent.waitFor(PASS_MS) && running());
 }
 
 bool TPanoThread::parkWhilePaused()
@@ -88,12 +91,26 @@ bool TPanoThread::parkWhilePaused()
         return false;
     while (panel.pauseRequest.load(std::memory_order_acquire)) {
         interruptEvent.set();
-        std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS));
+        wakeEvent.waitFor(STILL_WAIT_MS);
         if (terminateRequested.load(std::memory_order_acquire))
             return false;
     }
     interruptEvent.reset();
     return true;
+}
+
+void TPanoThread::waitForNextPass(uint32_t start, uint32_t due)
+{
+    const uint32_t elapsed = nowMs() - start;
+    if (due <= PASS_MS) {
+        if (elapsed < PASS_MS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
+        return;
+    }
+    if (elapsed < due)
+        wakeEvent.waitFor(due - elapsed);
+    // The time waited is no frame interval: the next pass starts the measurement afresh.
+    firstPass = true;
 }
 
 std::exception_ptr TPanoThread::takeFailure()
@@ -108,10 +125,7 @@ void TPanoThread::Execute()
     try {
         while (parkWhilePaused()) {
             const uint32_t start = nowMs();
-            pass(start);
-            const uint32_t elapsed = nowMs() - start;
-            if (elapsed <= PASS_MS)
-                std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
+            waitForNextPass(start, pass(start));
         }
     } catch (const std::exception&) {
         failure = std::current_exception();
@@ -203,7 +217,10 @@ void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
 
 void TPanoThread::render()
 {
+    FrameExchange& frames = *panel.frames;
+    renderer->attachView(frames.back());
     renderer->renderPass();
+    frames.publish();
     panel.presentRequest.store(true, relaxed);
 }
 
@@ -242,17 +259,20 @@ void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
     p.setPanoCursor(0, 0, false);
 }
 
-void TPanoThread::pass(uint32_t start)
+uint32_t TPanoThread::pass(uint32_t start)
 {
     TPanoPanel& p = panel;
+    uint32_t due = STILL_WAIT_MS;
     if (renderer) {
         measureFrameTime(start);
         const bool dragging = p.dragging.load(std::memory_order_acquire);
 
-        // A drag drops a pending target; without key or wheel input it expires.
-        bool target = p.targetActive.load(std::memory_order_acquire);
+        // A drag drops a pending target; without key or wheel input it expires. A target posted
+        // meanwhile stays.
+        const PostedFlag::Posting posting = p.targetActive.look();
+        bool target = PostedFlag::raised(posting);
         if (target && (dragging || elapsedMs(start, p.lastInputTime.load(relaxed)) >= TARGET_LIFETIME_MS)) {
-            p.targetActive.store(false, relaxed);
+            p.targetActive.lowerIf(posting);
             target = false;
         }
 
@@ -265,12 +285,15 @@ void TPanoThread::pass(uint32_t start)
         const bool moving = dx != 0 || dy != 0;
         const bool idle = !dragging && !moving && !target;
         const uint32_t lastInput = p.lastInputTime.load(relaxed);
-        const bool idleLongEnough = lastInput == TPanoPanel::NEVER ||
-                                    elapsedMs(start, lastInput) >= p.idleDelay.load(relaxed);
+        const double idleDelay = p.idleDelay.load(relaxed);
+        const uint32_t idleFor = lastInput == TPanoPanel::NEVER ? UINT32_MAX : elapsedMs(start, lastInput);
+        const bool idleLongEnough = idleFor >= idleDelay;
+        bool playing = p.playing.load(relaxed);
         const bool autoRun = (idle && p.autoRotate.load(relaxed) && idleLongEnough) ||
-                             (p.playing.load(relaxed) && !dragging);
-        if (autoRun)
-            p.playing.store(true, relaxed);
+                             (playing && !dragging);
+        // Unless the main thread toggled or stopped it since.
+        if (autoRun && !playing)
+            p.playing.compare_exchange_strong(playing, true, relaxed);
 
         const bool interacting = (dragging && moving) || target;
         const bool changed =
@@ -290,11 +313,16 @@ void TPanoThread::pass(uint32_t start)
             p.setPanoCursor(0, 0, false);
         } else if (autoRun) {
             autoRotationStep(pan, tilt, fov);
-        } else if (changed || p.renderRequest.load(relaxed)) {
-            p.renderRequest.store(false, relaxed);
+        } else if (p.renderRequest.exchange(false, relaxed) || changed) {
             render();
         }
+
+        if (dragging || moving || target || autoRun)
+            due = PASS_MS;
+        else if (p.autoRotate.load(relaxed) && !idleLongEnough)
+            due = uint32_t(std::clamp(std::ceil(idleDelay - idleFor), double(PASS_MS), double(STILL_WAIT_MS)));
     }
     if (p.presentRequest.exchange(false, relaxed))
         p.Invalidate();
+    return due;
 }

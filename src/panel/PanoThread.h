@@ -1,13 +1,14 @@
 #pragma once
 // The panel's render thread. Each pass measures the frame time, turns the recorded drag into a
 // smoothed velocity, applies a pending key or wheel target or the automatic rotation, lets the
-// renderer choose its sampling, renders when anything changed and asks for a repaint. Passes
-// are paced to at least PASS_MS.
+// renderer choose its sampling, renders when anything changed, publishes the frame and asks for
+// a repaint. While the view moves, passes start PASS_MS apart at most; a still view waits for
+// input (wake), for the automatic rotation to resume, or STILL_WAIT_MS.
 //
 // The loop parks at the top of each pass while the panel's pauseRequest is set, signalling
-// interruptEvent every PASS_MS, so that the main thread can replace the buffers. An error in a pass
-// ends the loop; it is handed to the main thread (takeFailure), since this thread touches no
-// window but to ask for a paint.
+// interruptEvent whenever it is woken there, so that the main thread can replace the frames. An
+// error in a pass ends the loop; it is handed to the main thread (takeFailure), since this thread
+// touches no window but to ask for a paint.
 
 #include <array>
 #include <atomic>
@@ -22,8 +23,10 @@ class TPanoPanel;
 
 class TPanoThread {
 public:
-    // The shortest period of a pass, and the parked loop's signalling period.
+    // The period of the passes while the view moves, from one pass's start to the next.
     static constexpr uint32_t PASS_MS = 10;
+    // The longest wait of a still view: it wakes the process at most twice a second.
+    static constexpr uint32_t STILL_WAIT_MS = 500;
     // The frame time taken before any is known, and for an interval of 0 ms.
     static constexpr uint32_t DEFAULT_FRAME_MS = 5;
 
@@ -38,6 +41,8 @@ public:
     void start();
     // Any thread: the loop ends at its next check, at the latest before its next pass.
     void terminate();
+    // Any thread: a loop that waits for input or parks runs on at once.
+    void wake() { wakeEvent.set(); }
     // Whether the loop was started and has not ended (by termination or an error in a pass).
     bool running() const { return loopRunning.load(std::memory_order_acquire); }
     // Main thread: the error that ended the loop, once, after the loop has ended; null before,
@@ -45,12 +50,14 @@ public:
     // an error, and the panel's Paint shows it.
     std::exception_ptr takeFailure();
     // Main thread, after setting the panel's pauseRequest: returns once the loop has parked
-    // (consuming its signal) or is not running.
+    // (consuming its signal) or is not running. Wakes the loop until then.
     void waitUntilParked();
 
-    // One pass with the given start time (nowMs): everything but the parking and the pacing.
-    // Runs on the render thread, or in tests on a thread that stands in for it.
-    void pass(uint32_t start);
+    // One pass with the given start time (nowMs): everything but the parking and the waits.
+    // Returns how long after start the next pass is due at the latest: PASS_MS while the view
+    // moves, else the time until the automatic rotation resumes, at most STILL_WAIT_MS. Runs on
+    // the render thread, or in tests on a thread that stands in for it.
+    uint32_t pass(uint32_t start);
     // The smoothed frame time of the last pass in ms (thread of pass).
     uint32_t frameTime() const { return frameTimeMs; }
 
@@ -58,9 +65,13 @@ public:
     AutoResetEvent interruptEvent{"InterruptEvent"};
 
 private:
+    AutoResetEvent wakeEvent;
     void Execute();
     // Waits while the panel's pauseRequest is set; false when termination was requested.
     bool parkWhilePaused();
+    // Waits from start until the next pass is due (due: pass's result): paced while the view
+    // moves, else until woken.
+    void waitForNextPass(uint32_t start, uint32_t due);
     void measureFrameTime(uint32_t start);
     // The drag step (pointer pixels) of this pass from the recorded pointer and velocity.
     void dragStep(bool dragging, double& dx, double& dy);

@@ -1,22 +1,21 @@
-// The viewer panel's state: construction, init, stop, destruction, the back buffer, the sizing
-// rule and the direction cursor.
+// The viewer panel's state: construction, init, stop, destruction, the sizing rule and the
+// direction cursor.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "Angles.h"
 #include "Exception.h"
+#include "FrameExchange.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 #include "timage.h"
-#include "timage2DC.h"
 
 namespace {
 // Shrinks an output image that one block of pixels cannot hold (the renderer and the tiled
@@ -43,8 +42,7 @@ TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params,
     : mode(mode),
       titleFont(std::make_unique<Font>(titleFontDescription())),
       sourceImage(sourceImage),
-      params(params),
-      tileImage(std::make_unique<timage2DC>())
+      params(params)
 {
     SetBounds(Left, Top, 256, 256);
     SetCursor(NAVISIZE);
@@ -59,10 +57,8 @@ TPanoPanel::~TPanoPanel()
         stop();
         renderThread.reset();  // joins
     }
-    tileImage.reset();
     renderer.reset();
-    outputImage.reset();
-    backBuffer.reset();
+    frames.reset();
     titleFont.reset();
 }
 
@@ -97,10 +93,10 @@ void TPanoPanel::init()
     autoTiltSpeed = degreesToRadians(record.autoTiltSpeed);
     autoZoomFactor = record.autoZoomFactor;
     idleDelay = record.idleDelay * 1000.0;
-    if (!outputImage) {
+    if (!frames) {
         int32_t width = ClientWidth(), height = ClientHeight();
         getDestSize(width, height, destLeft, destTop, record.displayMode);
-        outputImage = makeOutputImage(width, height);
+        frames = std::make_unique<FrameExchange>(width, height);
     }
     // Only one renderer may exist at a time, and the old thread drives the old one.
     renderThread.reset();
@@ -112,7 +108,7 @@ void TPanoPanel::init()
                                                      record.spherical != 0, record.wrapPan != 0);
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
-        made->attachView(outputImage.get());
+        made->attachView(frames->back());
         made->interpolationMode = record.interpolationMode;
         made->fovMin = degreesToRadians(record.fovMin);
         made->fovMax = degreesToRadians(record.fovMax);
@@ -128,16 +124,6 @@ void TPanoPanel::init()
     }
 }
 
-std::unique_ptr<timage> TPanoPanel::makeOutputImage(int32_t width, int32_t height)
-{
-    try {
-        return std::make_unique<timage>(width, height, 4);
-    } catch (const std::bad_alloc&) {
-        throw Exception("There is not enough memory for a picture of " + std::to_string(width) +
-                        " x " + std::to_string(height) + " pixels.");
-    }
-}
-
 void TPanoPanel::stop()
 {
     if (!renderThread)
@@ -145,15 +131,6 @@ void TPanoPanel::stop()
     // Parked at the top of its loop, the thread touches no shared data until it ends.
     pauseRequest.store(true, std::memory_order_release);
     renderThread->terminate();
-}
-
-void TPanoPanel::createBuffer(int32_t width, int32_t height)
-{
-    backBuffer.reset();
-    backBuffer = std::make_unique<Surface>(std::max(width, 0), std::max(height, 0));
-    backBuffer->fillRect({0, 0, width, height}, 0);
-    bufferWidth = width;
-    bufferHeight = height;
 }
 
 void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,

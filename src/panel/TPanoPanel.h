@@ -1,13 +1,13 @@
 #pragma once
-// The viewer panel: the control that shows the panorama. It owns the renderer, the output image
-// the renderer draws into, the tile and the back buffer through which frames reach the window,
-// the title font, and the render thread. Input handlers (main thread) only record what the user
-// did; the render thread turns that into motion and frames.
+// The viewer panel: the control that shows the panorama. It owns the renderer, the frames the
+// renderer draws into and the painting copies to the window, the title font, and the render
+// thread. Input handlers (main thread) only record what the user did and wake the render thread,
+// which turns that into motion and frames.
 //
 // Threads: everything runs on the main thread except the render thread's passes, which read and
-// write the block "Shared with the render thread" below, call setPanoCursor and render into
-// outputImage. Those members are atomics; the main thread replaces outputImage and the back
-// buffer only while the thread is parked (pauseRequest and the thread's "InterruptEvent").
+// write the block "Shared with the render thread" below, call setPanoCursor and render into the
+// frames' back image. Those members are atomics; the main thread replaces the frames only while
+// the thread is parked (pauseRequest and the thread's "InterruptEvent").
 
 #include <atomic>
 #include <cstdint>
@@ -18,12 +18,13 @@
 #include "Control.h"
 #include "Font.h"
 #include "PanelMode.h"
+#include "PostedFlag.h"
 #include "Surface.h"
 
+class FrameExchange;
 class PanoramaRender;
 class TPanoThread;
 class timage;
-class timage2DC;
 struct _orbiviewParams;
 
 class TPanoPanel : public Control {
@@ -33,23 +34,21 @@ public:
                              CRRIGHTUP = 10, CRLEFTDOWN = 11, CRRIGHTDOWN = 12, NAVISIZE = 13;
 
     // Borrows the panorama and the record; either may be null, and both must outlive the panel.
-    // Makes the title font and the tile. Throws Exception when no font face can be found.
+    // Makes the title font. Throws Exception when no font face can be found.
     TPanoPanel(const timage* sourceImage, const _orbiviewParams* params,
                PanelMode mode = PanelMode::Viewer);
     // Stops and joins the render thread, then frees what the panel owns.
     ~TPanoPanel() override;
 
     // Takes colours, title and settings from the record (DEFAULT_RECORD when there is none; a
-    // record must be usable, see damagedField), makes the output image (first call
+    // record must be usable, see damagedField), makes the frames (first call
     // only), a new renderer for the panorama and, unless designMode, a new running render thread.
     // A second call replaces the thread and the renderer. Throws Exception with the renderer's
     // kernelFailure() when its kernel cannot be made ready (no renderer and no thread then), or
-    // when the output image cannot be had.
+    // when the frames cannot be had.
     void init();
     // Asks the render thread to end (parking it first); does not wait. The last frame stays.
     void stop();
-    // Replaces the back buffer by a black one of width x height.
-    void createBuffer(int32_t width, int32_t height);
     // The sizing rule: the client size width x height becomes the output size, left and top its
     // place in the client, by display mode (1 centred three quarters, 2 a 16:9 band, else all).
     // A size that one block of pixels cannot hold (timage::fitsOneBlock) is shrunk to the
@@ -62,12 +61,12 @@ public:
     // The description of the title font (bold 12-pixel "Tahoma").
     static LOGFONT titleFontDescription();
 
-    // On a client-size change replaces the buffers (the output image under the pause handshake)
-    // and draws nothing, unless the output image fits the new size already; otherwise, and then,
-    // composes frame, bands and title in the back buffer and presents it in one block.
+    // On a client-size change replaces the frames under the pause handshake and draws nothing,
+    // unless they fit the new size already; otherwise, and then, composes the newest frame, the
+    // bands and the title in the window's pixels and presents them: one copy of the frame.
     // When the render thread ended on an error: closes the main form and throws that error, so
     // that the message loop shows it (the program then ends). Throws Exception when the new
-    // output image cannot be had; the thread runs on with the old one.
+    // frames cannot be had; the thread runs on with the old ones.
     void Paint() override;
 
     // The message map: mouse, wheel and key notifications to the handlers below, everything else
@@ -83,6 +82,8 @@ public:
     void play_pause();
     // Cycles the renderer's interpolationMode 0 .. 4 and asks for a render with it.
     void toggleInterpolation();
+    // Lets a render thread that waits for input run its next pass at once.
+    void wakeRenderThread();
 
     // Callbacks, fired only when set (main thread). button is a MouseButton, shift holds the
     // MK_ key flags of the message, as for the base's OnMouseUp.
@@ -98,17 +99,16 @@ public:
 
     // --- Main thread only ---
     std::unique_ptr<TPanoThread> renderThread;
-    std::unique_ptr<Surface> backBuffer;
-    int32_t bufferWidth = 0, bufferHeight = 0;
+    // The client size that the frames were last fitted to (0 x 0: not yet).
+    int32_t fittedWidth = 0, fittedHeight = 0;
     int32_t destLeft = 0, destTop = 0;
     std::string title;
     std::unique_ptr<Font> titleFont;
     COLORREF textColor = 0, outlineColor = 0;
     const timage* sourceImage;
-    // Replaced only while the render thread is parked; the thread renders into it.
-    std::unique_ptr<timage> outputImage;
+    // Replaced only while the render thread is parked; the thread renders into their back image.
+    std::unique_ptr<FrameExchange> frames;
     const _orbiviewParams* params;
-    std::unique_ptr<timage2DC> tileImage;
     // Made and deleted only while no render thread runs; driven by the render thread.
     std::unique_ptr<PanoramaRender> renderer;
 
@@ -128,9 +128,11 @@ public:
     static constexpr uint32_t NEVER = 0xFFFFFFFFu;
     std::atomic<uint32_t> lastInputTime{NEVER};  // nowMs of the last input that holds rotation
     std::atomic<double> velocityX{0.0}, velocityY{0.0};  // pointer pixels
+    // The render thread sets it only if it has not changed since the thread read it, so that a
+    // toggle or a stop of the main thread is never lost.
     std::atomic<bool> playing{false};
-    // Stored with release after the target view, so that the thread sees the view with the flag.
-    std::atomic<bool> targetActive{false};
+    // Raised with release after the target view, so that the thread sees the view with the flag.
+    PostedFlag targetActive;
     std::atomic<double> targetPan{0.0}, targetTilt{0.0}, targetFov{0.0};
     // Stored with release after the press point, so that the thread sees the point with the flag.
     std::atomic<bool> dragging{false};
@@ -140,12 +142,10 @@ public:
     std::atomic<bool> pauseRequest{false};
 
 private:
-    // The renderer's destination of width x height; Exception when its memory cannot be had.
-    static std::unique_ptr<timage> makeOutputImage(int32_t width, int32_t height);
     int32_t displayMode() const;
     void closeMainWindow();
-    // On a change of the client size: a new back buffer and, unless the output image has the size
-    // needed already (as after init), a new output image under the pause handshake. Returns
-    // whether the output image was kept, so that its frame may be painted at once.
-    bool replaceBuffers();
+    // On a change of the client size: unless the frames have the size needed already (as after
+    // init), new frames under the pause handshake. Returns whether the frames were kept, so that
+    // the newest may be painted at once.
+    bool fitFrames();
 };

@@ -76,18 +76,21 @@ const std::string& PanoramaRender::kernelPath() const
 
 void PanoramaRender::attachView(timage* image)
 {
-    // The old tables go first; until the new ones exist there is no destination, so that a
-    // failed allocation leaves a renderer that renders nothing rather than one without tables.
-    view = nullptr;
-    viewPixels = nullptr;
-    viewWidth = viewHeight = 0;
-    const size_t entries = size_t(image->getWidth()) + 8;
-    for (auto& tables : coordTables)
-        for (auto& table : tables)
-            table.reset();
-    for (auto& tables : coordTables)
-        for (auto& table : tables)
-            table = std::make_unique_for_overwrite<coordEntry[]>(entries);
+    if (!view || image->getWidth() != viewWidth) {
+        // The old tables go first; until the new ones exist there is no destination, so that a
+        // failed allocation leaves a renderer that renders nothing rather than one without
+        // tables.
+        view = nullptr;
+        viewPixels = nullptr;
+        viewWidth = viewHeight = 0;
+        const size_t entries = size_t(image->getWidth()) + 8;
+        for (auto& tables : coordTables)
+            for (auto& table : tables)
+                table.reset();
+        for (auto& tables : coordTables)
+            for (auto& table : tables)
+                table = std::make_unique_for_overwrite<coordEntry[]>(entries);
+    }
 
     view = image;
     viewWidth = image->getWidth();

@@ -2,9 +2,10 @@
 // The renderer: the view state of one panorama (pan, tilt, field of view and their limits), the
 // projection kernel module, and one frame per renderPass into the attached destination image,
 // its bands of grid cells shared by a pool of threads.
-// Not thread-safe: the render thread drives it; the panel attaches images only while that thread
-// is parked. pan, tilt, fov and interpolationMode are atomics because the input handlers read
-// (and toggleInterpolation writes) them on the main thread meanwhile.
+// Not thread-safe: the render thread drives it and attaches the frame it renders into; the panel
+// attaches images only while that thread is parked. pan, tilt, fov and interpolationMode are
+// atomics because the input handlers read (and toggleInterpolation writes) them on the main
+// thread meanwhile.
 
 #include <array>
 #include <atomic>
@@ -47,8 +48,10 @@ public:
     const std::string& kernelPath() const;
 
     // Makes image (one-block, 4 bytes per pixel) the destination, makes the coordinate tables
-    // for its width and re-applies the view. Throws std::bad_alloc when the tables cannot be had;
-    // the renderer then has no destination (render does nothing) until the next attachView.
+    // for its width (unless the destination before had that width: switching among frames of
+    // one size costs nothing) and re-applies the view. Throws std::bad_alloc when the tables
+    // cannot be had; the renderer then has no destination (render does nothing) until the next
+    // attachView.
     void attachView(timage* image);
     // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
     // A non-finite angle is refused: the view keeps its values. Without a destination of at

@@ -66,11 +66,11 @@ struct PanelHarness {
     }
 
     PanoramaRender& renderer() const { return *panel->renderer; }
-    // One pass at the time at (the clock reads at meanwhile).
-    void pass(uint32_t at)
+    // One pass at the time at (the clock reads at meanwhile); returns when the next is due.
+    uint32_t pass(uint32_t at)
     {
         clock.now = at;
-        thread->pass(at);
+        return thread->pass(at);
     }
     // count passes every interval ms from the clock's time on; returns the last time.
     uint32_t passes(int count, uint32_t interval)

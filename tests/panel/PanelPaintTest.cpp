@@ -17,7 +17,7 @@
 #include "HeadlessBackend.h"
 #include "PanelHarness.h"
 #include "PanelPaint.h"
-#include "timage2DC.h"
+#include "FrameExchange.h"
 
 namespace {
 constexpr uint32_t GARBAGE = 0x00ABCDEF;
@@ -143,8 +143,7 @@ TEST(composePanel, CentredFrameWithFourBands)
 {
     const auto frame = solidImage(750, 600, 0xFF345678);
     const auto target = filledSurface(1000, 800, GARBAGE);
-    timage2DC tile;
-    composePanel(*target, frame.get(), 125, 100, tile, "", titleFont(), 0xFFFFFF, 0);
+    composePanel(*target, frame.get(), 125, 100, "", titleFont(), 0xFFFFFF, 0);
     expectFrameInBlack(*target, {125, 100, 875, 700}, 0x00345678);
 }
 
@@ -154,16 +153,14 @@ TEST(composePanel, WideBandFrameWithTopAndBottomBands)
     TPanoPanel::getDestSize(width, height, left, top, 2);
     const auto frame = solidImage(width, height, 0x00345678);
     const auto target = filledSurface(1000, 800, GARBAGE);
-    timage2DC tile;
-    composePanel(*target, frame.get(), left, top, tile, "", titleFont(), 0xFFFFFF, 0);
+    composePanel(*target, frame.get(), left, top, "", titleFont(), 0xFFFFFF, 0);
     expectFrameInBlack(*target, {0, 119, 1000, 681}, 0x00345678);
 }
 
 TEST(composePanel, NoFrameIsBlack)
 {
     const auto target = filledSurface(64, 32, GARBAGE);
-    timage2DC tile;
-    composePanel(*target, nullptr, 0, 0, tile, "", titleFont(), 0xFFFFFF, 0);
+    composePanel(*target, nullptr, 0, 0, "", titleFont(), 0xFFFFFF, 0);
     expectFrameInBlack(*target, {0, 0, 0, 0}, 0);
 }
 
@@ -173,8 +170,7 @@ TEST(composePanel, OutlinedTitle)
     constexpr uint32_t GREY = 0x00808080, RED = 0x00FF0000, BLUE = 0x000000FF;
     const auto frame = solidImage(200, 100, GREY);
     const auto target = filledSurface(200, 100, GARBAGE);
-    timage2DC tile;
-    composePanel(*target, frame.get(), 0, 0, tile, "Harbour", titleFont(), swapRedBlue(RED),
+    composePanel(*target, frame.get(), 0, 0, "Harbour", titleFont(), swapRedBlue(RED),
                  swapRedBlue(BLUE));
     Box changed, text;
     bool outlineSeen = false;
@@ -205,15 +201,14 @@ TEST(composePanel, EmptyTitleDrawsNoText)
 {
     const auto frame = solidImage(40, 30, 0x00808080);
     const auto target = filledSurface(40, 30, GARBAGE);
-    timage2DC tile;
-    composePanel(*target, frame.get(), 0, 0, tile, "", titleFont(), 0xFFFFFF, 0);
+    composePanel(*target, frame.get(), 0, 0, "", titleFont(), 0xFFFFFF, 0);
     expectFrameInBlack(*target, {0, 0, 40, 30}, 0x00808080);
 }
 
-// A panel in a headless window: the first paint makes the back buffer and, since init made the
-// output image for this client already, keeps it and presents it at once; the render pass asks
-// for a repaint, which presents the composed picture in one transfer.
-TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
+// A panel in a headless window: since init made the frames for this client already, the first
+// paint keeps them and presents at once; the render pass publishes a frame and asks for a
+// repaint, which composes it in the window's pixels.
+TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
 {
     HeadlessBackend& backend = headless();
     _orbiviewParams record = sphereRecord();
@@ -228,17 +223,16 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
     TPanoThread thread(*panel);
     ASSERT_EQ(panel->ClientWidth(), 160);
 
-    EXPECT_EQ(panel->bufferWidth, 0);
-    const timage* const madeByInit = panel->outputImage.get();
+    EXPECT_EQ(panel->fittedWidth, 0);
+    const FrameExchange* const madeByInit = panel->frames.get();
     const int presents = backend.presentCount(form);
     EXPECT_EQ(backend.pumpPaints(), 1);  // the paint after showing
-    ASSERT_TRUE(panel->backBuffer);
-    EXPECT_EQ(panel->bufferWidth, 160);
-    EXPECT_EQ(panel->bufferHeight, 120);
-    EXPECT_EQ(panel->outputImage.get(), madeByInit) << "the output image fits: kept";
-    EXPECT_EQ(panel->outputImage->getWidth(), 120);
-    EXPECT_EQ(panel->outputImage->getHeight(), 90);
-    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(panel->fittedWidth, 160);
+    EXPECT_EQ(panel->fittedHeight, 120);
+    EXPECT_EQ(panel->frames.get(), madeByInit) << "the frames fit: kept";
+    EXPECT_EQ(panel->frames->width(), 120);
+    EXPECT_EQ(panel->frames->height(), 90);
+    EXPECT_EQ(panel->renderer->view, panel->frames->back());
     EXPECT_EQ(backend.presentCount(form), presents + 1) << "the kept frame is drawn at once";
     EXPECT_TRUE(panel->renderRequest) << "init's request to render stays";
 
@@ -249,8 +243,7 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
     EXPECT_EQ(backend.presentCount(form), presents + 2);
 
     Surface expected(160, 120);
-    timage2DC tile;
-    composePanel(expected, panel->outputImage.get(), 20, 15, tile, "Harbour", titleFont(),
+    composePanel(expected, panel->frames->front(), 20, 15, "Harbour", titleFont(),
                  panel->textColor, panel->outlineColor);
     const Surface& shown = *backend.surface(form);
     for (int y = 0; y < 120; ++y)
@@ -258,16 +251,16 @@ TEST(TPanoPanelPaint, FirstPaintMakesTheBackBufferThenFramesArePresented)
             ASSERT_EQ(shown.row(y)[x], expected.row(y)[x]) << "at " << x << ", " << y;
     EXPECT_NE(shown.row(60)[80], 0u) << "a rendered frame";
 
-    // A new size that the frame does not fit: a new output image, and nothing drawn until the
-    // thread has rendered into it.
+    // A new size that the frames do not fit: new frames, and nothing drawn until the thread has
+    // rendered into them.
     panel->renderRequest = false;
     const int beforeResize = backend.presentCount(form);
     backend.resize(form, 200, 100);
     EXPECT_EQ(backend.pumpPaints(), 1);
-    EXPECT_EQ(panel->bufferWidth, 200);
-    EXPECT_EQ(panel->outputImage->getWidth(), 150);
-    EXPECT_EQ(panel->outputImage->getHeight(), 75);
-    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(panel->fittedWidth, 200);
+    EXPECT_EQ(panel->frames->width(), 150);
+    EXPECT_EQ(panel->frames->height(), 75);
+    EXPECT_EQ(panel->renderer->view, panel->frames->back());
     EXPECT_EQ(backend.presentCount(form), beforeResize) << "nothing drawn in the resize paint";
     EXPECT_TRUE(panel->renderRequest);
 }
@@ -302,10 +295,11 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     backend.resize(form, 240, 160);
     backend.pumpPaints();
     EXPECT_TRUE(panel->renderThread->running());
-    EXPECT_EQ(panel->outputImage->getWidth(), 240);
-    EXPECT_EQ(panel->outputImage->getHeight(), 135);
+    EXPECT_EQ(panel->frames->width(), 240);
+    EXPECT_EQ(panel->frames->height(), 135);
     EXPECT_EQ(panel->destTop, 12);
-    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(panel->renderer->viewWidth, 240);
+    EXPECT_EQ(panel->renderer->viewHeight, 135);
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     panel->stop();
@@ -334,8 +328,8 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
     }
     refusePixelStores = false;
     EXPECT_FALSE(panel->pauseRequest);
-    EXPECT_EQ(panel->outputImage->getWidth(), 100) << "the old frame stays";
-    EXPECT_EQ(panel->renderer->view, panel->outputImage.get());
+    EXPECT_EQ(panel->frames->width(), 100) << "the old frames stay";
+    EXPECT_EQ(panel->renderer->viewWidth, 100);
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     EXPECT_TRUE(panel->renderThread->running());

@@ -336,3 +336,44 @@ TEST(TPanoThread, RenderRequestRendersOnce)
     EXPECT_EQ(h.renderer().renderCount, renders + 1);
     EXPECT_FALSE(h.panel->renderRequest);
 }
+
+// While the view moves the next pass is due after PASS_MS; a still view waits for input, and
+// for the automatic rotation only as long as its idle delay has left.
+TEST(TPanoThread, TheNextPassIsDueByWhatMoves)
+{
+    constexpr uint32_t PACED = TPanoThread::PASS_MS, STILL = TPanoThread::STILL_WAIT_MS;
+    struct Case {
+        const char* name;
+        bool autoRotate;
+        uint32_t lastInput;  // the idle delay is 5 s
+        bool target, coasting;
+        uint32_t passAt, due;
+    };
+    const Case cases[] = {
+        {"still, no rotation", false, TPanoPanel::NEVER, false, false, 2000, STILL},
+        {"rotating", true, TPanoPanel::NEVER, false, false, 2000, PACED},
+        {"idle delay far off", true, 1000, false, false, 2000, STILL},
+        {"idle delay 200 ms off", true, 1000, false, false, 5800, 200},
+        {"idle delay nearly over", true, 1000, false, false, 5996, PACED},
+        {"rotation resumed", true, 1000, false, false, 6000, PACED},
+        {"a key target", false, 1900, true, false, 2000, PACED},
+        {"coasting", false, 1000, false, true, 1010, PACED},
+    };
+    for (const Case& c : cases) {
+        _orbiviewParams record = sphereRecord();
+        record.autoRotate = c.autoRotate;
+        record.idleDelay = 5;
+        record.dragInertia = 1;
+        PanelHarness h(record);
+        TPanoPanel& p = *h.panel;
+        h.pass(1000);
+        p.playing = false;
+        p.lastInputTime = c.lastInput;
+        p.targetActive = c.target;
+        if (c.target)
+            p.targetPan = 0.5;
+        if (c.coasting)
+            p.velocityX = 50.0;
+        EXPECT_EQ(h.pass(c.passAt), c.due) << c.name;
+    }
+}

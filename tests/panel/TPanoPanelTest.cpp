@@ -9,6 +9,7 @@
 
 #include "Angles.h"
 #include "Exception.h"
+#include "FrameExchange.h"
 #include "ModuleMemoryChoice.h"
 #include "PanelHarness.h"
 #include "RecordDefaults.h"
@@ -135,12 +136,12 @@ TEST(TPanoPanel, InitTakesColoursTitleAndSettingsFromTheRecord)
     EXPECT_EQ(h.renderer().interpolationMode, 1);
     EXPECT_EQ(h.renderer().displayMode, 1);
     EXPECT_NEAR(h.renderer().pan, 3.141592653589793 / 2, 1e-12);
-    ASSERT_TRUE(panel.outputImage);
-    EXPECT_EQ(panel.outputImage->getWidth(), 750);
-    EXPECT_EQ(panel.outputImage->getHeight(), 450);
+    ASSERT_TRUE(panel.frames);
+    EXPECT_EQ(panel.frames->width(), 750);
+    EXPECT_EQ(panel.frames->height(), 450);
     EXPECT_EQ(panel.destLeft, 125);
     EXPECT_EQ(panel.destTop, 75);
-    EXPECT_EQ(h.renderer().view, panel.outputImage.get());
+    EXPECT_EQ(h.renderer().view, panel.frames->back());
     EXPECT_TRUE(panel.renderRequest);
     EXPECT_FALSE(panel.renderThread) << "design mode runs no thread";
     panel.stop();  // nothing to stop
@@ -186,7 +187,7 @@ TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)
     panel.init();
     EXPECT_FALSE(panel.renderer);
     EXPECT_EQ(panel.title, "Harbour");
-    ASSERT_TRUE(panel.outputImage);
+    ASSERT_TRUE(panel.frames);
 
     // Passes only carry repaint requests.
     TPanoThread thread(panel);
@@ -210,14 +211,14 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
         // The render thread is one of the renderer's pool.
         const int running = before + panel.renderer->renderThreads();
         EXPECT_EQ(threadCountSettledAt(running), running);
-        timage* output = panel.outputImage.get();
+        const FrameExchange* frames = panel.frames.get();
 
         panel.init();
         EXPECT_EQ(threadCountSettledAt(running), running);
         ASSERT_TRUE(panel.renderer && panel.renderThread);
         EXPECT_TRUE(panel.renderThread->running());
-        EXPECT_EQ(panel.outputImage.get(), output) << "the output image is kept";
-        EXPECT_EQ(panel.renderer->view, output);
+        EXPECT_EQ(panel.frames.get(), frames) << "the frames are kept";
+        EXPECT_EQ(panel.renderer->viewWidth, frames->width());
         if (firstKernel != panel.renderer->kernelPath()) {
             EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(firstKernel)))
                 << "the first renderer's module is gone";

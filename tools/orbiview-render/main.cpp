@@ -30,7 +30,6 @@
 #include "Surface.h"
 #include "TPanoPanel.h"
 #include "timage.h"
-#include "timage2DC.h"
 
 namespace {
 
@@ -289,9 +288,8 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     std::optional<std::string> error;
     if (panel) {
         Surface client(panel->width, panel->height);
-        timage2DC tile;
         const Font titleFont(TPanoPanel::titleFontDescription());
-        composePanel(client, &frame, destLeft, destTop, tile, titleText(params), titleFont,
+        composePanel(client, &frame, destLeft, destTop, titleText(params), titleFont,
                      swapRedBlue(uint32_t(params.textColor)), swapRedBlue(uint32_t(params.outlineColor)));
         error = writePng(output, client.row(0), client.width(), client.height(),
                          size_t(client.strideBytes()) / 4);
