@@ -64,4 +64,7 @@ public:
     virtual void showCursor(int16_t index, const Picture* picture) = 0;
     // Main thread. The icon of every window, those made later included.
     virtual void setIcon(const Picture& icon) = 0;
+    // Main thread. The id of the window that is the whole screen (X11's root window), as a
+    // foreign window's id; 0 where the window system has none.
+    virtual uint64_t rootWindow() const { return 0; }
 };

@@ -2,8 +2,8 @@
 
 #include <getopt.h>
 
-#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <new>
 
@@ -19,6 +19,7 @@
 #include "PanoThread.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
+#include "RunMode.h"
 #include "TPanoPanel.h"
 #include "timage.h"
 
@@ -32,47 +33,6 @@ struct Player {
     std::unique_ptr<TPanoPanel> panel;  // until a form takes it
     TOrbiviewMain* mainForm = nullptr;   // owned by the application
 };
-
-enum class RunMode { Viewer, Dialog, Preview, Nothing };
-
-// The switch: at most the first two characters of the argument text, compared without case.
-std::string switchOf(const std::string& argumentText)
-{
-    std::string s = argumentText.substr(0, 2);
-    for (char& c : s)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-RunMode chooseMode(const std::string& argumentText, bool screenSaver)
-{
-    if (!screenSaver)
-        return RunMode::Viewer;
-    const std::string s = switchOf(argumentText);
-    if (s == "/C" || argumentText.empty())
-        return RunMode::Dialog;
-    if (s == "/S")
-        return RunMode::Viewer;
-    if (s == "/P")
-        return RunMode::Preview;
-    return RunMode::Nothing;
-}
-
-// The preview window's id behind "/p": a decimal number after spaces or a colon; 0 when there
-// is none.
-uint64_t previewWindowId(const std::string& argumentText)
-{
-    size_t i = 2;
-    while (i < argumentText.size() && (argumentText[i] == ' ' || argumentText[i] == ':'))
-        ++i;
-    uint64_t id = 0;
-    for (; i < argumentText.size() && std::isdigit(static_cast<unsigned char>(argumentText[i])); ++i) {
-        if (id > (UINT64_MAX - 9) / 10)
-            return 0;
-        id = id * 10 + uint64_t(argumentText[i] - '0');
-    }
-    return i == argumentText.size() ? id : 0;
-}
 
 // The form over the preview's host window. The host owns that window; when it goes away (the
 // backend then closes this form) the preview has nowhere to show and ends.
@@ -233,18 +193,24 @@ int runPlayer(Player& player, const std::string& argumentText,
 
         // The bare viewer views, as a screen saver's "/s" does when the options make it one.
         const bool screenSaver = player.params->screenSaver != 0;
-        switch (directJpeg.empty() ? chooseMode(argumentText, screenSaver) : RunMode::Viewer) {
+        const char* hostWindow = std::getenv("XSCREENSAVER_WINDOW");
+        const RunChoice run = directJpeg.empty()
+                                  ? chooseRun(argumentText, arguments, screenSaver, hostWindow)
+                                  : RunChoice{RunMode::Viewer};
+        switch (run.mode) {
         case RunMode::Viewer:
             makeViewer(player, windowSystem, std::move(directJpeg), false);
             app().Run();
             break;
-        case RunMode::Preview:
-            if (const uint64_t previewWindow = previewWindowId(argumentText)) {
-                makeViewer(player, windowSystem, {}, true);
-                if (hostPreview(player, windowSystem, previewWindow))
-                    app().Run();
-            }
+        case RunMode::InWindow:
+        case RunMode::InRootWindow: {
+            makeViewer(player, windowSystem, {}, true);
+            const uint64_t window =
+                run.mode == RunMode::InWindow ? run.window : app().backend().rootWindow();
+            if (hostPreview(player, windowSystem, window))
+                app().Run();
             break;
+        }
         case RunMode::Dialog: {
             app().setBackend(windowSystem.makeBackend());
             TSettingsDlg* dialog = nullptr;

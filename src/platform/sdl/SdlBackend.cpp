@@ -11,6 +11,7 @@
 #include "SdlWindow.h"
 #include "TerminationSignals.h"
 #include "Windows1252.h"
+#include "X11ForeignWindow.h"
 #include "X11WakeupErrors.h"
 
 namespace {
@@ -120,6 +121,12 @@ public:
         state.hasIcon = true;
         for (auto& [id, window] : state.windows)
             window->applyIcon(state.icon);
+    }
+
+    uint64_t rootWindow() const override
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "x11") == 0 ? x11RootWindow() : 0;
     }
 
 private:

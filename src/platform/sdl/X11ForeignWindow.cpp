@@ -70,3 +70,14 @@ uint32_t destroyedForeignWindow(const SDL_Event& event)
     it->second = 0;
     return id;
 }
+
+uint64_t x11RootWindow()
+{
+    // A connection of our own: SDL does not share its own before it has a window.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const uint64_t root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
