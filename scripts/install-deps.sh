@@ -16,6 +16,8 @@ packages=(
   xvfb xauth xdotool x11-utils xfonts-base matchbox-window-manager libjpeg-turbo-progs
   # measuring tools: synthetic input for the input latency
   libxtst-dev
+  # the installation's tests: the desktop entry's validator, the manual pages' formatter
+  desktop-file-utils man-db groff-base
 )
 # The Windows builds and their tests under Wine (32-bit Wine needs the i386 architecture). Wine
 # comes with what it recommends (the X extensions its display driver uses).

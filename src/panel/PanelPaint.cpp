@@ -9,6 +9,7 @@
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
+#include "TitleFit.h"
 #include "timage.h"
 
 namespace {
@@ -30,15 +31,21 @@ void fillBands(Surface& target, int destLeft, int destTop, int frameWidth, int f
         target.fillRect({frameRight, destTop, width, frameBottom}, BLACK);
 }
 
+// At (4, 4), outlined; a title wider than the client keeps as much as fits, then an ellipsis,
+// with the same margin on the right.
 void drawTitle(Surface& target, std::string_view title, const Font& font, COLORREF textColor,
                COLORREF outlineColor)
 {
-    if (title.empty())
+    constexpr int MARGIN = 4;
+    const std::string shown = fitTitle(title, target.width() - 2 * MARGIN,
+                                       [&](std::string_view text) { return font.textWidth(text); });
+    if (shown.empty())
         return;
-    static constexpr struct { int x, y; } outline[] = {{4, 3}, {4, 5}, {3, 4}, {5, 4}};
+    static constexpr struct { int x, y; } outline[] = {
+        {MARGIN, MARGIN - 1}, {MARGIN, MARGIN + 1}, {MARGIN - 1, MARGIN}, {MARGIN + 1, MARGIN}};
     for (const auto& at : outline)
-        target.textOut(at.x, at.y, title, font, outlineColor);
-    target.textOut(4, 4, title, font, textColor);
+        target.textOut(at.x, at.y, shown, font, outlineColor);
+    target.textOut(MARGIN, MARGIN, shown, font, textColor);
 }
 
 // The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared.

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "RecordDefaults.h"
+#include "Windows1252.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr double INT_MIN_VALUE = std::numeric_limits<int32_t>::min();
 constexpr double INT_MAX_VALUE = std::numeric_limits<int32_t>::max();
 constexpr int32_t MIN_WINDOW = 100;
 constexpr int32_t MAX_WINDOW = 16384;
+// The most screen pixels that a picture's pixel may take in the default closest zoom.
+constexpr double MAX_MAGNIFICATION = 2;
 
 #define ORBIVIEW_FIELD(name, kind, min, max) {#name, offsetof(_orbiviewParams, name), FieldKind::kind, min, max, false, false}
 // A setting whose stored values outside its range the viewer still shows (see RecordField).
@@ -80,7 +83,8 @@ constexpr Ordering ORDERINGS[] = {
 // A friendly option sets one or more fields from its value, split at `separator`, or sets a
 // fixed value when it takes none. With `choices` ("a|b|..."), the value is a word whose index is
 // stored. The help shows the default from DEFAULT_RECORD, or `derivedDefault` where the
-// picture and the other options decide it.
+// picture and the other options decide it; for the field `widenedField` DEFAULT_RECORD's value
+// is the least that the picture may widen.
 struct FriendlyOption {
     const char* name;
     const char* argument;  // placeholder shown in the help; null when the option takes no value
@@ -90,15 +94,19 @@ struct FriendlyOption {
     const char* choices;
     const char* help;
     const char* derivedDefault = nullptr;
+    const char* widenedField = nullptr;
 };
 
 constexpr FriendlyOption FRIENDLY_OPTIONS[] = {
-    {"title", "TEXT", "title", 0, nullptr, nullptr, "title over the picture and in the window caption"},
+    {"title", "TEXT", "title", 0, nullptr, nullptr, "title over the picture and in the window caption,\n"
+     "                                     in the characters of Windows-1252"},
     {"projection", "KIND", "spherical", 0, nullptr, "cylindrical|equirectangular", "equirectangular or cylindrical"},
     {"pan-range", "MIN,MAX", "panMin,panMax", ',', nullptr, nullptr, "horizontal angles the picture's width covers, degrees"},
-    {"tilt-range", "MIN,MAX", "tiltMin,tiltMax", ',', nullptr, nullptr, "vertical angles of the top and bottom rows",
+    {"tilt-range", "MIN,MAX", "tiltMin,tiltMax", ',', nullptr, nullptr, "vertical angles of the top row (MIN) and the bottom row",
      "square pixels"},
-    {"fov-range", "MIN,MAX", "fovMin,fovMax", ',', nullptr, nullptr, "limits of the field of view"},
+    {"fov-range", "MIN,MAX", "fovMin,fovMax", ',', nullptr, nullptr,
+     "limits of the field of view, MIN by default from\n"
+     "                                     the picture's resolution", nullptr, "fovMin"},
     {"start", "PAN,TILT,FOV", "startPan,startTilt,startFov", ',', nullptr, nullptr, "the first view"},
     {"window", "WxH", "windowWidth,windowHeight", 'x', nullptr, nullptr, "window size in pixels"},
     {"auto-rotate", nullptr, "autoRotate", 0, "1", nullptr, "rotate by itself at start and when idle"},
@@ -273,13 +281,20 @@ std::optional<std::string> setField(_orbiviewParams& params, const RecordField& 
         writeAt(params, field.offset, *number);
         return std::nullopt;
     }
-    case FieldKind::Title:
-        if (value.size() >= TITLE_SIZE) {
-            return std::string(field.name) + ": longer than " + std::to_string(TITLE_SIZE - 1) + " bytes";
+    case FieldKind::Title: {
+        // Typed as UTF-8, stored in the code page the viewer draws it in.
+        std::string stored;
+        if (std::optional<std::string> error = windows1252FromUtf8(value, stored)) {
+            return std::string(field.name) + ": " + *error;
+        }
+        if (stored.size() >= TITLE_SIZE) {
+            return std::string(field.name) + ": longer than " + std::to_string(TITLE_SIZE - 1) +
+                   " bytes in Windows-1252";
         }
         std::memset(params.title, 0, TITLE_SIZE);
-        std::memcpy(params.title, value.data(), value.size());
+        std::memcpy(params.title, stored.data(), stored.size());
         return std::nullopt;
+    }
     }
     return std::nullopt;
 }
@@ -334,9 +349,29 @@ std::string defaultHelp(const FriendlyOption& option)
     std::string text;
     for (const std::string_view name : fields) {
         if (!text.empty()) text += option.separator;
+        if (option.widenedField && name == option.widenedField) text += "at least ";
         text += defaultText(*findField(name));
     }
     return " (default " + text + ")";
+}
+
+// The pan range that the derived defaults take: a full circle for a range that is empty or
+// reversed, which damagedField refuses later anyway.
+double derivationPanRange(double panMin, double panMax)
+{
+    return panMax > panMin ? panMax - panMin : 360.0;
+}
+
+// The default closest zoom for a picture `width` pixels wide over panRange degrees, shown in a
+// window windowWidth pixels wide: the field of view at which a picture pixel in the middle of the
+// view takes MAX_MAGNIFICATION screen pixels across (a view fov wide puts windowWidth / 2 pixels
+// on tan(fov / 2)), but not below DEFAULT_RECORD's nor above fovMax.
+double closestFieldOfView(int32_t width, double panRange, int32_t windowWidth, double fovMax)
+{
+    const double picturePixelsPerRadian = width / (panRange * std::numbers::pi / 180.0);
+    const double halfFovTangent = windowWidth / (2 * MAX_MAGNIFICATION * picturePixelsPerRadian);
+    const double fov = 2 * std::atan(halfFovTangent) * 180.0 / std::numbers::pi;
+    return std::min(std::max(fov, DEFAULT_RECORD.fovMin), fovMax);
 }
 
 } // namespace
@@ -348,8 +383,7 @@ std::span<const RecordField> recordFields()
 
 _orbiviewParams defaultRecord(int32_t width, int32_t height, bool spherical, double panMin, double panMax)
 {
-    // The derivation needs a positive pan range; an empty one is refused later (damagedField).
-    const double panRange = panMax > panMin ? panMax - panMin : 360.0;
+    const double panRange = derivationPanRange(panMin, panMax);
     const double halfHeight = height / 2.0;
     double halfTilt;  // degrees
     if (spherical) {
@@ -391,11 +425,13 @@ std::optional<std::string> applyRecordOptions(_orbiviewParams& params, std::span
 std::optional<std::string> recordForPicture(int32_t width, int32_t height, std::span<const RecordOption> options,
                                             _orbiviewParams& params)
 {
-    // The projection and the pan range shape the defaults of other fields, so they are taken from
-    // a first pass over the options.
+    // The projection, the pan range, the window and fovMax shape the defaults of other fields, so
+    // they are taken from a first pass over the options.
     _orbiviewParams chosen = defaultRecord(width, height, true);
     if (std::optional<std::string> error = applyRecordOptions(chosen, options)) return error;
     params = defaultRecord(width, height, chosen.spherical != 0, chosen.panMin, chosen.panMax);
+    params.fovMin = closestFieldOfView(width, derivationPanRange(chosen.panMin, chosen.panMax),
+                                       chosen.windowWidth, chosen.fovMax);
     if (std::optional<std::string> error = applyRecordOptions(params, options)) return error;
     return damagedField(params);
 }
@@ -438,7 +474,7 @@ std::string recordOptionsHelp()
         }
         names += std::string(" ") + field.name;
     }
-    return help + names + "\n";
+    return help + names + "\n" + "      (useDirectDraw is kept for old files and has no effect)\n";
 }
 
 std::string formatField(const _orbiviewParams& params, const RecordField& field)
@@ -456,7 +492,7 @@ std::string formatField(const _orbiviewParams& params, const RecordField& field)
         std::snprintf(text, sizeof text, "0x%06" PRIX32, readAt<uint32_t>(params, field.offset) & 0xFFFFFF);
         return text;
     case FieldKind::Title:
-        return std::string(titleText(params));
+        return utf8FromWindows1252(titleText(params));
     }
     return {};
 }

@@ -22,7 +22,7 @@ enum class FieldKind {
     Flag,    // decimal int32, nonzero = true
     Double,  // printed with 17 significant digits
     Colour,  // 0xRRGGBB
-    Title,   // text of at most TITLE_SIZE - 1 bytes
+    Title,   // text of at most TITLE_SIZE - 1 bytes of Windows-1252, given and printed as UTF-8
 };
 
 // A field of the record; names as the record spells them. It accepts the values min .. max, the
@@ -69,8 +69,10 @@ struct RecordOption {
 std::optional<std::string> applyRecordOptions(_orbiviewParams& params, std::span<const RecordOption> options);
 
 // The record for a width x height picture: the default record for the projection and pan range
-// that the options finally choose, with the options applied. A message on a bad option or, from
-// damagedField, when the record comes out unusable.
+// that the options finally choose, its closest zoom (fovMin) widened from DEFAULT_RECORD's as far
+// as needed for a picture pixel in the middle of the view to take at most about 2 screen pixels
+// in the record's window (at most to fovMax), with the options applied. A message on a bad
+// option or, from damagedField, when the record comes out unusable.
 std::optional<std::string> recordForPicture(int32_t width, int32_t height, std::span<const RecordOption> options,
                                             _orbiviewParams& params);
 
@@ -85,7 +87,7 @@ std::optional<RecordOption> recordOptionFor(int val, const char* argument);
 // Help lines for the record options, the field names of --set included.
 std::string recordOptionsHelp();
 
-// One field's value in printed form (the form --set accepts).
+// One field's value in printed form (the form --set accepts; the title in UTF-8).
 std::string formatField(const _orbiviewParams& params, const RecordField& field);
 
 // The record as `name = value` lines, one per field in the layout's order.

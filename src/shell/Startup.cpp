@@ -20,6 +20,7 @@
 #include "PlayerFile.h"
 #include "RecordOptions.h"
 #include "RunMode.h"
+#include "ViewerControlsHelp.h"
 #include "TPanoPanel.h"
 #include "timage.h"
 
@@ -95,6 +96,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
     ArgumentVector argv("orbiview", arguments);
     std::vector<option> longOptions = recordLongOptions();
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
+    longOptions.push_back({"version", no_argument, nullptr, 'V'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
     std::vector<RecordOption> options;
     optind = 1;
@@ -104,6 +106,12 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         if (c == 'h') {
             printUsage();
             std::fputs(recordOptionsHelp().c_str(), stderr);
+            std::fputs("\n", stderr);
+            std::fputs(VIEWER_CONTROLS_HELP, stderr);
+            return 0;
+        }
+        if (c == 'V') {
+            std::puts("orbiview " ORBIVIEW_VERSION);
             return 0;
         }
         std::optional<RecordOption> option = recordOptionFor(c, optarg);

@@ -197,6 +197,25 @@ TEST(composePanel, OutlinedTitle)
     EXPECT_GT(changed.bottom, text.bottom);
 }
 
+// A title wider than the client ends in an ellipsis inside it: nothing is drawn at its right
+// edge, where the whole title would run on.
+TEST(composePanel, ALongTitleEndsInsideTheClient)
+{
+    constexpr uint32_t GREY = 0x00808080;
+    const auto frame = solidImage(80, 30, GREY);
+    const auto target = filledSurface(80, 30, GARBAGE);
+    composePanel(*target, frame.get(), 0, 0, "Harbour at dawn, seen from the lighthouse",
+                 titleFont(), 0xFFFFFF, 0);
+    Box changed;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (target->row(y)[x] != GREY)
+                changed.add(x, y);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_GT(changed.right, 60) << "as much of the title as fits";
+    EXPECT_LE(changed.right, 80 - 2) << "the ellipsis ends inside the margin";
+}
+
 TEST(composePanel, EmptyTitleDrawsNoText)
 {
     const auto frame = solidImage(40, 30, 0x00808080);

@@ -36,7 +36,7 @@ expect_view "$SAMPLE" "view pan=0.000000 tilt=0.000000 fov=80.000000"
 [ "$(png_size "$work/out.png")" = "1024 640" ] || fail "default size is $(png_size "$work/out.png")"
 
 # A full sphere has no limits: the view stands, normalised; the field of view is clamped to the
-# record's range (5 to 120 by default).
+# record's range (up to 120 by default; the closest zoom follows from the picture's resolution).
 expect_view "$SAMPLE --size 320x200 --view -30,-90,100" "view pan=330.000000 tilt=-90.000000 fov=100.000000"
 [ "$(png_size "$work/out.png")" = "320 200" ] || fail "--size not applied"
 expect_view "$SAMPLE --size 320x200 --view 10,0,150" "view pan=10.000000 tilt=0.000000 fov=120.000000"

@@ -108,6 +108,7 @@ TEST_F(OrbiviewPackTest, FriendlyOptionsAndDefaults)
           {"startTilt", "-5"}, {"startFov", "60"}, {"autoRotate", "0"}, {"screenSaver", "1"}}},
         {{"--pan-range", "0,180", "--set", "title=Half", "--title", "Later wins"},
          {{"tiltMax", "45"}, {"wrapPan", "0"}, {"title", "Later wins"}}},
+        {{"--title", "Z\u00FCrich \u2014 360\u00B0 \u20AC"}, {{"title", "Z\u00FCrich \u2014 360\u00B0 \u20AC"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "defaults" : c.options.front());
@@ -159,6 +160,7 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
         {{"--window", "50x50", panorama, "-o", player}, "outside"},
         {{"--set", "bogus=1", panorama, "-o", player}, "no field"},
         {{"--projection", "spherical", panorama, "-o", player}, "not one of"},
+        {{"--title", "\u6E2F", panorama, "-o", player}, "the character U+6E2F (\u6E2F) has no Windows-1252 form"},
         {{panorama}, "expected one PANORAMA.jpg"},
         {{panorama, panorama, "-o", player}, "expected one PANORAMA.jpg"},
         {{"--bogus", panorama, "-o", player}, "bogus"},  // in getopt's words, which vary

@@ -142,6 +142,50 @@ TEST(RecordOptionsTest, ProjectionAndPanRangeShapeTheDefaults)
     }
 }
 
+// Screen pixels per picture pixel in the middle of a view of the record's closest zoom in its
+// window.
+double closestZoomMagnification(const _orbiviewParams& params, int32_t width)
+{
+    const double screenPixelsPerRadian = params.windowWidth / 2.0 / std::tan(params.fovMin * std::numbers::pi / 360);
+    const double picturePixelsPerRadian = width / ((params.panMax - params.panMin) * std::numbers::pi / 180);
+    return screenPixelsPerRadian / picturePixelsPerRadian;
+}
+
+// The default closest zoom shows a picture pixel over 2 screen pixels; a picture whose pixels
+// would still be small there keeps DEFAULT_RECORD's, one too small for the window is shown at
+// fovMax at the closest. A value given for fovMin stands.
+TEST(RecordOptionsTest, TheClosestZoomFollowsThePicturesResolution)
+{
+    struct Case {
+        const char* name;
+        int32_t width;
+        std::vector<RecordOption> options;
+        double magnification;  // expected at fovMin; 0: fovMin as given
+        double fovMin;
+    };
+    const Case cases[] = {
+        {"2048 wide", 2048, {}, 2, 0},
+        {"in a smaller window", 2048, {{"window", "640x480"}}, 2, 0},
+        {"over half a circle", 2048, {{"pan-range", "0,180"}}, 2, 0},
+        {"cylindrical", 4096, {{"projection", "cylindrical"}, {"window", "1600x900"}}, 2, 0},
+        {"fine enough for the usual closest zoom", 40000, {}, 0, DEFAULT_RECORD.fovMin},
+        {"too small for the window", 64, {}, 0, DEFAULT_RECORD.fovMax},
+        {"too small for a narrower fovMax", 64, {{"set", "fovMax=60"}}, 0, 60},
+        {"given by --fov-range", 2048, {{"fov-range", "10,90"}}, 0, 10},
+        {"given by --set before the window", 2048, {{"set", "fovMin=7"}, {"window", "640x480"}}, 0, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _orbiviewParams params;
+        ASSERT_EQ(recordForPicture(c.width, c.width / 2, c.options, params), std::nullopt);
+        if (c.magnification) {
+            EXPECT_NEAR(closestZoomMagnification(params, c.width), c.magnification, 1e-9);
+        } else {
+            EXPECT_DOUBLE_EQ(params.fovMin, c.fovMin);
+        }
+    }
+}
+
 TEST(RecordOptionsTest, BadOptionsAreRefusedWithAMessage)
 {
     struct Case {
@@ -175,6 +219,52 @@ TEST(RecordOptionsTest, BadOptionsAreRefusedWithAMessage)
         const std::optional<std::string> error = applyRecordOptions(params, std::vector{c.option});
         ASSERT_TRUE(error);
         EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    }
+}
+
+// The title is typed in UTF-8 (--title and --set title= alike), stored in Windows-1252 and
+// printed in UTF-8 again; text the code page cannot hold is refused, naming what it cannot hold.
+TEST(RecordOptionsTest, TitlesAreTypedInUtf8AndStoredInWindows1252)
+{
+    std::string euros;  // 511 characters of three UTF-8 bytes each: the field full in Windows-1252
+    for (int i = 0; i < TITLE_SIZE - 1; ++i) euros += "\u20AC";
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string stored;    // expected in the record when accepted
+        const char* message;   // a part of the refusal; null when accepted
+    };
+    const Case cases[] = {
+        {"ASCII", "Harbour", "Harbour", nullptr},
+        {"Latin-1 and a dash", "Z\u00FCrich \u2014 360\u00B0", "Z\xFCrich \x97 360\xB0", nullptr},
+        {"beyond Latin-1", "\u20AC \u2014 \u2018 \u2019 \u201C \u201D \u2026 \u0152 \u0178",
+         "\x80 \x97 \x91 \x92 \x93 \x94 \x85 \x8C \x9F", nullptr},
+        {"a byte the code page leaves undefined", "\u0081", "\x81", nullptr},
+        {"at the field's limit", euros, std::string(TITLE_SIZE - 1, '\x80'), nullptr},
+        {"over the field's limit", euros + "e", "", "title: longer than 511 bytes"},
+        {"a C1 control in place of the euro", "\u0080", "", "the character U+0080"},
+        {"CJK", "Hafen \u4E2D", "", "title: the character U+4E2D (\u4E2D) has no Windows-1252 form"},
+        {"emoji", "\U0001F30A", "", "the character U+1F30A (\U0001F30A) has no Windows-1252 form"},
+        {"a stray byte", "Z\xFCrich", "", "title: the text is not UTF-8 (byte 0xFC at offset 1)"},
+        {"cut short", "Z\xC3", "", "not UTF-8 (byte 0xC3 at offset 1)"},
+        {"overlong", "\xC0\xAF", "", "not UTF-8 (byte 0xC0"},
+        {"a surrogate", "\xED\xA0\x80", "", "not UTF-8 (byte 0xED"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "", "not UTF-8 (byte 0xF4"},
+    };
+    for (const Case& c : cases) {
+        for (const RecordOption& option : {RecordOption{"title", c.typed}, RecordOption{"set", "title=" + c.typed}}) {
+            SCOPED_TRACE(std::string(c.name) + " by --" + option.name);
+            _orbiviewParams params = defaultRecord(2000, 1000, true);
+            const std::optional<std::string> error = applyRecordOptions(params, std::vector{option});
+            if (c.message) {
+                ASSERT_TRUE(error);
+                EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+                continue;
+            }
+            ASSERT_EQ(error, std::nullopt) << *error;
+            EXPECT_EQ(titleText(params), c.stored);
+            EXPECT_EQ(fieldValue(params, "title"), c.typed);
+        }
     }
 }
 

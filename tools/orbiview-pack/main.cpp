@@ -19,6 +19,7 @@
 #include "RecordOptions.h"
 #include "SystemServices.h"
 #include "Utf8Path.h"
+#include "ViewerControlsHelp.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr const char* USAGE =
     "      --allow-damaged                pack a picture whose data is damaged all the same (the\n"
     "                                     viewer shows what decodes of it)\n"
     "  -h, --help                         show this help\n"
+    "      --version                      show the version\n"
     "\n"
     "Record options:\n";
 
@@ -133,13 +135,14 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
 
 int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
-    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2, OPTION_ALLOW_DAMAGED = 3;
+    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2, OPTION_ALLOW_DAMAGED = 3, OPTION_VERSION = 4;
     std::vector<option> longOptions = {
         {"output", required_argument, nullptr, 'o'},
         {"viewer", required_argument, nullptr, OPTION_VIEWER},
         {"info", required_argument, nullptr, OPTION_INFO},
         {"allow-damaged", no_argument, nullptr, OPTION_ALLOW_DAMAGED},
         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, OPTION_VERSION},
     };
     const std::vector<option> recordOptions = recordLongOptions();
     longOptions.insert(longOptions.end(), recordOptions.begin(), recordOptions.end());
@@ -159,6 +162,11 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         case 'h':
             std::fputs(USAGE, stdout);
             std::fputs(recordOptionsHelp().c_str(), stdout);
+            std::fputs("\n", stdout);
+            std::fputs(VIEWER_CONTROLS_HELP, stdout);
+            return 0;
+        case OPTION_VERSION:
+            std::puts("orbiview-pack " ORBIVIEW_VERSION);
             return 0;
         default:
             if (std::optional<RecordOption> recordOption = recordOptionFor(c, optarg)) {

@@ -54,6 +54,7 @@ constexpr const char* USAGE =
     "      --view PAN,TILT,FOV            the view in degrees (default: the record's start view)\n"
     "      --sampling nearest|bilinear    the kernel's sampling (default: bilinear)\n"
     "  -h, --help                         show this help\n"
+    "      --version                      show the version\n"
     "\n"
     "Record options:\n";
 
@@ -198,7 +199,7 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
 
 int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
-    constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3, OPTION_PANEL = 4;
+    constexpr int OPTION_SIZE = 1, OPTION_VIEW = 2, OPTION_SAMPLING = 3, OPTION_PANEL = 4, OPTION_VERSION = 5;
     std::vector<option> longOptions = {
         {"output", required_argument, nullptr, 'o'},
         {"size", required_argument, nullptr, OPTION_SIZE},
@@ -206,6 +207,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         {"sampling", required_argument, nullptr, OPTION_SAMPLING},
         {"panel", required_argument, nullptr, OPTION_PANEL},
         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, OPTION_VERSION},
     };
     const std::vector<option> recordOptions = recordLongOptions();
     longOptions.insert(longOptions.end(), recordOptions.begin(), recordOptions.end());
@@ -241,6 +243,9 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         case 'h':
             std::fputs(USAGE, stdout);
             std::fputs(recordOptionsHelp().c_str(), stdout);
+            return 0;
+        case OPTION_VERSION:
+            std::puts("orbiview-render " ORBIVIEW_VERSION);
             return 0;
         default:
             if (std::optional<RecordOption> recordOption = recordOptionFor(c, optarg)) {

@@ -1,0 +1,25 @@
+// UTF-8 into Windows-1252; the other way is tested with the fonts (FontTest).
+
+#include "Windows1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Windows1252, EveryByteComesBackFromItsCodePoint)
+{
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const std::string single(1, char(byte));
+        std::string back;
+        ASSERT_EQ(windows1252FromUtf8(utf8FromWindows1252(single), back), std::nullopt) << byte;
+        EXPECT_EQ(back, single) << byte;
+    }
+}
+
+TEST(Windows1252, CharactersOutsideTheCodePageHaveNoByte)
+{
+    for (const char32_t c : {0x80u, 0x9Fu, 0x100u, 0x4E2Du, 0xFFFDu, 0x1F30Au})
+        EXPECT_EQ(windows1252FromUnicode(c), std::nullopt) << unsigned(c);
+}
+
+} // namespace
