@@ -36,9 +36,10 @@ void TOrbiviewMain::FormCreate()
 void TOrbiviewMain::FormShow()
 {
     if (preview) {
-        // The panel lives in the preview window; this form stays a 1 x 1 window out of the way.
+        // The panel lives in the host's window; this form stays a 1 x 1 window just off the
+        // screen, so that it covers no pixel of a host that fills the screen.
         windowState = WindowState::wsNormal;
-        ScreenLeft = ScreenTop = 0;
+        ScreenLeft = ScreenTop = -1;
         OuterWidth = OuterHeight = 1;
         return;
     }
