@@ -2,18 +2,24 @@
 // Handlers run on the main thread and only record what the user did, then wake the render
 // thread, which turns it into motion.
 
+#include "Angles.h"
 #include "Application.h"
 #include "Clock.h"
 #include "Form.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
+#include "RecordDefaults.h"
 #include "TPanoPanel.h"
+#include "orbiviewParams.h"
 #include "ZoomSteps.h"
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 
-enum class KeyCommand { closeMainWindow, zoom, pan, tilt, toggleInterpolation, showFrame, playPause };
+enum class KeyCommand {
+    closeMainWindow, zoom, pan, tilt, toggleInterpolation, showFrame, playPause, fullScreen, help,
+    startView,
+};
 
 // zoom: the factor on the field of view; pan and tilt: the direction of a step of 2.5 percent of
 // the field of view (tilt grows downwards).
@@ -29,8 +35,10 @@ constexpr KeyBinding keyMap[] = {
     {vk::ESCAPE, KeyCommand::closeMainWindow, 0},
     {vk::BACK, KeyCommand::closeMainWindow, 0},
     {vk::ADD, KeyCommand::zoom, KEY_ZOOM_IN},
+    {vk::OEM_PLUS, KeyCommand::zoom, KEY_ZOOM_IN},
     {vk::SHIFT, KeyCommand::zoom, KEY_ZOOM_IN},
     {vk::SUBTRACT, KeyCommand::zoom, KEY_ZOOM_OUT},
+    {vk::OEM_MINUS, KeyCommand::zoom, KEY_ZOOM_OUT},
     {vk::CONTROL, KeyCommand::zoom, KEY_ZOOM_OUT},
     {vk::LEFT, KeyCommand::pan, -1},
     {vk::NUMPAD4, KeyCommand::pan, -1},
@@ -48,6 +56,10 @@ constexpr KeyBinding keyMap[] = {
     {'T', KeyCommand::showFrame, 0},
     {vk::RETURN, KeyCommand::playPause, 0},
     {vk::SPACE, KeyCommand::playPause, 0},
+    {vk::F11, KeyCommand::fullScreen, 0},
+    {vk::F1, KeyCommand::help, 0},
+    {vk::OEM_2, KeyCommand::help, 0},
+    {vk::HOME, KeyCommand::startView, 0},
 };
 
 const KeyBinding* bindingOf(uint16_t key)
@@ -166,11 +178,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
     // One step per message, whatever the delta; toward the user zooms out.
     const double fov = renderer->fov.load(relaxed);
     const double zoomed = wheelDelta(message) < 0 ? fov * WHEEL_ZOOM_OUT : fov * WHEEL_ZOOM_IN;
-    targetPan.store(renderer->pan.load(relaxed), relaxed);
-    targetTilt.store(renderer->tilt.load(relaxed), relaxed);
-    targetFov.store(zoomed, relaxed);
-    lastInputTime.store(nowMs(), relaxed);
-    targetActive = true;
+    setTarget(renderer->pan.load(relaxed), renderer->tilt.load(relaxed), zoomed, false);
 }
 
 void TPanoPanel::WMKeyPress(Message& message)
@@ -180,11 +188,23 @@ void TPanoPanel::WMKeyPress(Message& message)
         closeMainWindow();
         return;
     }
-    const KeyBinding* binding = bindingOf(virtualKey(message));
+    const uint16_t key = virtualKey(message);
+    const bool repeat = keyData(message) & KEY_REPEAT_BIT;
+    Form* main = app().MainForm;
+    if (key == vk::RETURN && (keyData(message) & KEY_ALT_BIT)) {  // not the rotation's Enter
+        if (main && !repeat)
+            main->setFullScreen(!main->isFullScreen());
+        return;
+    }
+    const KeyBinding* binding = bindingOf(key);
     if (!binding)
         return;
     if (binding->command == KeyCommand::closeMainWindow) {
-        closeMainWindow();
+        // Escape leaves full screen first.
+        if (key == vk::ESCAPE && main && main->isFullScreen())
+            main->setFullScreen(false);
+        else
+            closeMainWindow();
         return;
     }
     if (dragging.load(relaxed))
@@ -202,17 +222,29 @@ void TPanoPanel::WMKeyPress(Message& message)
             pan += binding->argument * step;
         else
             tilt += binding->argument * step;
-        lastInputTime.store(nowMs(), relaxed);
         playing.store(false, relaxed);
-        targetPan.store(pan, relaxed);
-        targetTilt.store(tilt, relaxed);
-        targetFov.store(fov, relaxed);
-        targetActive = true;
+        setTarget(pan, tilt, fov, false);
         return;
     }
-    if (keyData(message) & KEY_REPEAT_BIT)
+    if (repeat)
         return;
     switch (binding->command) {
+    case KeyCommand::fullScreen:
+        if (main)
+            main->setFullScreen(!main->isFullScreen());
+        break;
+    case KeyCommand::help:
+        helpShown = !helpShown;
+        Invalidate();
+        break;
+    case KeyCommand::startView:
+        if (renderer) {
+            const _orbiviewParams& record = params ? *params : DEFAULT_RECORD;
+            playing.store(false, relaxed);
+            setTarget(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
+                      degreesToRadians(record.startFov), true);
+        }
+        break;
     case KeyCommand::toggleInterpolation: toggleInterpolation(); break;
     case KeyCommand::showFrame: presentRequest.store(true, relaxed); break;
     case KeyCommand::playPause:
@@ -234,6 +266,16 @@ void TPanoPanel::WMKeyUp(Message& message)
         targetActive = false;
 }
 
+void TPanoPanel::setTarget(double pan, double tilt, double fov, bool glide)
+{
+    lastInputTime.store(nowMs(), relaxed);
+    targetPan.store(pan, relaxed);
+    targetTilt.store(tilt, relaxed);
+    targetFov.store(fov, relaxed);
+    targetGlides.store(glide, relaxed);
+    targetActive = true;
+}
+
 void TPanoPanel::play_pause()
 {
     // One exchange, so that the render thread's start of the rotation cannot undo the toggle.
@@ -248,7 +290,9 @@ void TPanoPanel::toggleInterpolation()
 {
     if (renderer) {
         const int32_t mode = renderer->interpolationMode.load(relaxed);
-        renderer->interpolationMode.store(mode >= 4 ? 0 : mode + 1, relaxed);
+        const int32_t next = mode >= 4 ? 0 : mode + 1;
+        renderer->interpolationMode.store(next, relaxed);
+        showNotice(std::string("Sampling: ") + PanoramaRender::interpolationModeName(next));
     }
     renderRequest.store(true, relaxed);
     wakeRenderThread();

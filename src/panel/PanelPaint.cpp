@@ -3,13 +3,16 @@
 #include "PanelPaint.h"
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 
+#include "Clock.h"
 #include "FrameExchange.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
 #include "TitleFit.h"
+#include "ViewerControls.h"
 #include "timage.h"
 
 namespace {
@@ -31,21 +34,48 @@ void fillBands(Surface& target, int destLeft, int destTop, int frameWidth, int f
         target.fillRect({frameRight, destTop, width, frameBottom}, BLACK);
 }
 
-// At (4, 4), outlined; a title wider than the client keeps as much as fits, then an ellipsis,
-// with the same margin on the right.
+constexpr int MARGIN = 4;
+
+// Text with its cell's top-left corner at (x, y) in textColor, with a one-pixel outline in
+// outlineColor, which keeps it readable over any picture.
+void drawOutlined(Surface& target, int x, int y, std::string_view text, const Font& font,
+                  COLORREF textColor, COLORREF outlineColor)
+{
+    static constexpr struct { int x, y; } outline[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (const auto& at : outline)
+        target.textOut(x + at.x, y + at.y, text, font, outlineColor);
+    target.textOut(x, y, text, font, textColor);
+}
+
+// At the top-left corner; a title wider than the client keeps as much as fits, then an
+// ellipsis, with the same margin on the right.
 void drawTitle(Surface& target, std::string_view title, const Font& font, COLORREF textColor,
                COLORREF outlineColor)
 {
-    constexpr int MARGIN = 4;
     const std::string shown = fitTitle(title, target.width() - 2 * MARGIN,
                                        [&](std::string_view text) { return font.textWidth(text); });
-    if (shown.empty())
-        return;
-    static constexpr struct { int x, y; } outline[] = {
-        {MARGIN, MARGIN - 1}, {MARGIN, MARGIN + 1}, {MARGIN - 1, MARGIN}, {MARGIN + 1, MARGIN}};
-    for (const auto& at : outline)
-        target.textOut(at.x, at.y, shown, font, outlineColor);
-    target.textOut(MARGIN, MARGIN, shown, font, textColor);
+    if (!shown.empty())
+        drawOutlined(target, MARGIN, MARGIN, shown, font, textColor, outlineColor);
+}
+
+// The list of the controls in two columns, centred.
+void drawControls(Surface& target, const Font& font, COLORREF textColor, COLORREF outlineColor)
+{
+    constexpr int GAP = 16;
+    int inputWidth = 0, actionWidth = 0;
+    for (const ViewerControl& control : VIEWER_CONTROLS) {
+        inputWidth = std::max(inputWidth, font.textWidth(control.input));
+        actionWidth = std::max(actionWidth, font.textWidth(control.action));
+    }
+    const int lineHeight = font.cellHeight() + 2;
+    const int left = std::max(MARGIN, (target.width() - inputWidth - GAP - actionWidth) / 2);
+    int y = std::max(MARGIN, (target.height() - lineHeight * int(std::size(VIEWER_CONTROLS))) / 2);
+    for (const ViewerControl& control : VIEWER_CONTROLS) {
+        drawOutlined(target, left, y, control.input, font, textColor, outlineColor);
+        drawOutlined(target, left + inputWidth + GAP, y, control.action, font, textColor,
+                     outlineColor);
+        y += lineHeight;
+    }
 }
 
 // The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared.
@@ -134,6 +164,13 @@ void TPanoPanel::Paint()
     if (!screen.surface())
         return;
     // Without a renderer the frames are never rendered: the panel shows black.
-    composePanel(*screen.surface(), renderer ? frames->front() : nullptr, destLeft, destTop,
-                 title, *titleFont, textColor, outlineColor);
+    Surface& surface = *screen.surface();
+    composePanel(surface, renderer ? frames->front() : nullptr, destLeft, destTop, title,
+                 *titleFont, textColor, outlineColor);
+    if (helpShown)
+        drawControls(surface, *titleFont, textColor, outlineColor);
+    if (int32_t(noticeUntil - nowMs()) > 0) {
+        drawOutlined(surface, MARGIN, surface.height() - MARGIN - titleFont->cellHeight(), notice,
+                     *titleFont, textColor, outlineColor);
+    }
 }

@@ -19,6 +19,8 @@ constexpr uint32_t TARGET_LIFETIME_MS = 700;    // a key or wheel target without
 constexpr uint32_t MAX_INERTIA_STEP_MS = 1000;  // the longest time one smoothing step covers
 constexpr double DEAD_ZONE = 2.0;               // scaled drag offsets up to this do not move
 constexpr double REST_SPEED = 0.5;              // a coasting velocity below this stops
+constexpr double GLIDE_MS = 80;                 // a glide's time constant
+constexpr double GLIDE_DONE = 1e-4;             // radians from its target where a glide ends
 
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
 // coasting pass stored it after this pass began) counts as no time at all.
@@ -271,7 +273,10 @@ uint32_t TPanoThread::pass(uint32_t start)
         // meanwhile stays.
         const PostedFlag::Posting posting = p.targetActive.look();
         bool target = PostedFlag::raised(posting);
-        if (target && (dragging || elapsedMs(start, p.lastInputTime.load(relaxed)) >= TARGET_LIFETIME_MS)) {
+        const bool glides = p.targetGlides.load(relaxed);
+        const bool expired =
+            !glides && elapsedMs(start, p.lastInputTime.load(relaxed)) >= TARGET_LIFETIME_MS;
+        if (target && (dragging || expired)) {
             p.targetActive.lowerIf(posting);
             target = false;
         }
@@ -307,8 +312,11 @@ uint32_t TPanoThread::pass(uint32_t start)
                               tilt + dy / half * fov * frameTimeMs * 0.001, fov);
             render();
         } else if (target) {
-            renderer->setView(p.targetPan.load(relaxed), p.targetTilt.load(relaxed),
-                              p.targetFov.load(relaxed));
+            if (glides)
+                glideStep(pan, tilt, fov, posting);
+            else
+                renderer->setView(p.targetPan.load(relaxed), p.targetTilt.load(relaxed),
+                                  p.targetFov.load(relaxed));
             render();
             p.setPanoCursor(0, 0, false);
         } else if (autoRun) {
@@ -322,7 +330,39 @@ uint32_t TPanoThread::pass(uint32_t start)
         else if (p.autoRotate.load(relaxed) && !idleLongEnough)
             due = uint32_t(std::clamp(std::ceil(idleDelay - idleFor), double(PASS_MS), double(STILL_WAIT_MS)));
     }
+    // A repaint asked for a time (a notice ends then).
+    uint32_t repaint = p.repaintAt.load(relaxed);
+    if (repaint != TPanoPanel::NEVER) {
+        const int32_t left = int32_t(repaint - start);
+        if (left > 0)
+            due = std::min(due, std::max(uint32_t(left), PASS_MS));
+        else if (p.repaintAt.compare_exchange_strong(repaint, TPanoPanel::NEVER, relaxed))
+            p.presentRequest.store(true, relaxed);
+    }
     if (p.presentRequest.exchange(false, relaxed))
         p.Invalidate();
     return due;
+}
+
+void TPanoThread::glideStep(double pan, double tilt, double fov, PostedFlag::Posting posting)
+{
+    TPanoPanel& p = panel;
+    double panDistance = p.targetPan.load(relaxed) - pan;
+    if (renderer->wrapPan)
+        panDistance = std::remainder(panDistance, TWO_PI);  // the shorter way round
+    const double tiltDistance = p.targetTilt.load(relaxed) - tilt;
+    const double fovDistance = p.targetFov.load(relaxed) - fov;
+    if (std::max({std::abs(panDistance), std::abs(tiltDistance), std::abs(fovDistance)}) <
+        GLIDE_DONE) {
+        renderer->setView(pan + panDistance, tilt + tiltDistance, fov + fovDistance);
+        p.targetActive.lowerIf(posting);
+        return;
+    }
+    const double share = 1 - std::exp(-double(frameTimeMs) / GLIDE_MS);
+    renderer->setView(pan + share * panDistance, tilt + share * tiltDistance,
+                      fov + share * fovDistance);
+    // Held where the limits stop it: the glide ends there.
+    if (renderer->pan.load(relaxed) == pan && renderer->tilt.load(relaxed) == tilt &&
+        renderer->fov.load(relaxed) == fov)
+        p.targetActive.lowerIf(posting);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AutoResetEvent.h"
+#include "PostedFlag.h"
 
 class PanoramaRender;
 class TPanoPanel;
@@ -76,6 +77,9 @@ private:
     // The drag step (pointer pixels) of this pass from the recorded pointer and velocity.
     void dragStep(bool dragging, double& dx, double& dy);
     void autoRotationStep(double pan, double tilt, double fov);
+    // One step of the view (pan, tilt, fov) toward the panel's target; lowers the target
+    // (posting) once it is reached or the limits hold the view.
+    void glideStep(double pan, double tilt, double fov, PostedFlag::Posting posting);
     void render();
 
     TPanoPanel& panel;

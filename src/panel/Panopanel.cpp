@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Angles.h"
+#include "Clock.h"
 #include "Exception.h"
 #include "FrameExchange.h"
 #include "PanoThread.h"
@@ -122,6 +123,15 @@ void TPanoPanel::init()
         renderThread = std::make_unique<TPanoThread>(*this);
         renderThread->start();
     }
+}
+
+void TPanoPanel::showNotice(std::string text)
+{
+    notice = std::move(text);
+    noticeUntil = nowMs() + NOTICE_MS;
+    repaintAt.store(noticeUntil, std::memory_order_relaxed);
+    Invalidate();
+    wakeRenderThread();
 }
 
 void TPanoPanel::stop()

@@ -84,6 +84,12 @@ public:
     void toggleInterpolation();
     // Lets a render thread that waits for input run its next pass at once.
     void wakeRenderThread();
+    // A target view for the render thread (radians): taken at once, or with glide approached
+    // smoothly; a key or wheel input.
+    void setTarget(double pan, double tilt, double fov, bool glide);
+    // Shows text (Windows-1252) over the picture for NOTICE_MS.
+    void showNotice(std::string text);
+    static constexpr uint32_t NOTICE_MS = 1500;
 
     // Callbacks, fired only when set (main thread). button is a MouseButton, shift holds the
     // MK_ key flags of the message, as for the base's OnMouseUp.
@@ -103,6 +109,9 @@ public:
     int32_t fittedWidth = 0, fittedHeight = 0;
     int32_t destLeft = 0, destTop = 0;
     std::string title;
+    bool helpShown = false;  // the list of the controls over the picture
+    std::string notice;      // shown until noticeUntil (nowMs)
+    uint32_t noticeUntil = 0;
     std::unique_ptr<Font> titleFont;
     COLORREF textColor = 0, outlineColor = 0;
     const timage* sourceImage;
@@ -134,6 +143,9 @@ public:
     // Raised with release after the target view, so that the thread sees the view with the flag.
     PostedFlag targetActive;
     std::atomic<double> targetPan{0.0}, targetTilt{0.0}, targetFov{0.0};
+    std::atomic<bool> targetGlides{false};  // approached smoothly, and without a lifetime
+    // When the thread is to ask for a repaint though nothing moves (a notice ends); NEVER: not.
+    std::atomic<uint32_t> repaintAt{NEVER};
     // Stored with release after the press point, so that the thread sees the point with the flag.
     std::atomic<bool> dragging{false};
     std::atomic<int16_t> cursorIndex{crNone};

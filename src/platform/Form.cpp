@@ -34,6 +34,26 @@ void Form::Show()
     Invalidate();
 }
 
+void Form::setFullScreen(bool fullScreen)
+{
+    if (windowAttached || fullScreen == isFullScreen())
+        return;
+    if (fullScreen) {
+        windowed = Windowed{borderStyle, windowState};
+        borderStyle = BorderStyle::bsNone;
+        windowState = WindowState::wsMaximized;
+    } else {
+        borderStyle = windowed->borderStyle;
+        windowState = windowed->windowState;
+        windowed.reset();
+    }
+    if (visible && native) {
+        native->show();
+        clientResized(native->clientWidth(), native->clientHeight());
+        Invalidate();
+    }
+}
+
 void Form::Close()
 {
     bool canClose = true;

@@ -3,6 +3,7 @@
 // Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     // ends the message loop.
     void Close();
     bool Visible() const { return visible; }
+    // Fills the screen with the form, borderless, or puts back its border, state and size as
+    // they were stored before; a shown form is placed again at once. A form attached to a
+    // foreign window stays as it is.
+    void setFullScreen(bool fullScreen);
+    bool isFullScreen() const { return windowed.has_value(); }
 
     // Called by the backend when the client size changed: realigns alClient controls.
     void clientResized(int width, int height);
@@ -93,6 +99,12 @@ private:
     Control* capture = nullptr;
     bool visible = false;
     bool windowAttached = false;
+    // While full screen: the stored properties to return to.
+    struct Windowed {
+        BorderStyle borderStyle;
+        WindowState windowState;
+    };
+    std::optional<Windowed> windowed;
     int pointerX = 0, pointerY = 0;
     bool pointerKnown = false;
 };

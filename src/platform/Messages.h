@@ -40,6 +40,7 @@ inline constexpr uint16_t TAB = 0x09;
 inline constexpr uint16_t RETURN = 0x0D;
 inline constexpr uint16_t SHIFT = 0x10;
 inline constexpr uint16_t CONTROL = 0x11;
+inline constexpr uint16_t MENU = 0x12;  // Alt
 inline constexpr uint16_t ESCAPE = 0x1B;
 inline constexpr uint16_t SPACE = 0x20;
 inline constexpr uint16_t PRIOR = 0x21;  // Page Up
@@ -62,10 +63,16 @@ inline constexpr uint16_t SUBTRACT = 0x6D;
 inline constexpr uint16_t DECIMAL = 0x6E;
 inline constexpr uint16_t DIVIDE = 0x6F;
 inline constexpr uint16_t F1 = 0x70;  // F1 + n - 1 for Fn, up to F12
+inline constexpr uint16_t F11 = 0x7A;
+inline constexpr uint16_t OEM_PLUS = 0xBB;   // the main row's "=" / "+" key
+inline constexpr uint16_t OEM_MINUS = 0xBD;  // the main row's "-" key
+inline constexpr uint16_t OEM_2 = 0xBF;      // "/" / "?" on a US layout
 }  // namespace vk
 
 // Bit 30 of a key message's data: the key was already down (an automatic repeat).
 inline constexpr uint32_t KEY_REPEAT_BIT = 1u << 30;
+// Bit 29 of a key message's data: Alt was held (the system's context code).
+inline constexpr uint32_t KEY_ALT_BIT = 1u << 29;
 
 // One message: wParam and lParam packed as Windows packs them.
 //   mouse:  wParam = key flags, with the wheel delta in the high 16 bits for WM_MOUSEWHEEL;

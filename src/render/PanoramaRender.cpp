@@ -167,6 +167,13 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     return entry(step, firstRow, endRow, &status, &block);
 }
 
+const char* PanoramaRender::interpolationModeName(int32_t mode)
+{
+    static constexpr const char* names[] = {"nearest", "smooth when still",
+                                            "smooth unless dragging", "smooth", "adaptive"};
+    return mode >= 0 && mode < 5 ? names[mode] : "";
+}
+
 bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating)
 {
     const bool before = interpolate;

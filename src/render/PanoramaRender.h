@@ -65,6 +65,8 @@ public:
     // first thread's tables. Returns the kernel's result (0); does nothing and returns 0 when
     // the kernel is not ready or the destination is narrower than 2 pixels or has no rows.
     int32_t render(int32_t step, int32_t firstRow, int32_t endRow);
+    // The name of interpolation policy mode (0 .. 4) for people; "" for another value.
+    static const char* interpolationModeName(int32_t mode);
     // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
     // interpolate changed. frameMs is the last frame interval (ignored when not above 0).
     bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);

@@ -107,7 +107,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
             printUsage();
             std::fputs(recordOptionsHelp().c_str(), stderr);
             std::fputs("\n", stderr);
-            std::fputs(VIEWER_CONTROLS_HELP, stderr);
+            std::fputs(viewerControlsHelp().c_str(), stderr);
             return 0;
         }
         if (c == 'V') {

@@ -12,12 +12,6 @@ pack_windows() { pack --viewer "$WINDOWS_BIN/orbiview.exe" "$@"; }
 # limit; sets player_pid.
 start_windows_player() { start_player "$WINE_RUN" "$@"; }
 
-# client_size WINDOW: WIDTHxHEIGHT of an X window.
-client_size() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "${WIDTH}x${HEIGHT}"
-}
-
 # render_windows_panel WxH OUT.png PLAYER [ARGS...]: render_panel with the title's face taken
 # from Wine's own font files, which the Windows player draws with under Wine: both builds draw
 # with the same FreeType from the same file.

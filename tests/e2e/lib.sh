@@ -188,6 +188,12 @@ wait_moved_left() {
     done
 }
 
+# client_size WINDOW: WIDTHxHEIGHT of an X window.
+client_size() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+
 # degrees EXPRESSION: the value of an arithmetic expression, exactly enough for --view.
 degrees() { awk "BEGIN { printf \"%.17g\", $1 }"; }
 

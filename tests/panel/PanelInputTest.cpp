@@ -80,6 +80,7 @@ TEST_F(InputTest, KeyMap)
     const Case cases[] = {
         {vk::ADD, 0, 0, KEY_ZOOM_IN},      {vk::SHIFT, 0, 0, KEY_ZOOM_IN},
         {vk::SUBTRACT, 0, 0, KEY_ZOOM_OUT}, {vk::CONTROL, 0, 0, KEY_ZOOM_OUT},
+        {vk::OEM_PLUS, 0, 0, KEY_ZOOM_IN},  {vk::OEM_MINUS, 0, 0, KEY_ZOOM_OUT},
         {vk::LEFT, -1, 0, 1},  {vk::NUMPAD4, -1, 0, 1}, {'A', -1, 0, 1},
         {vk::RIGHT, 1, 0, 1},  {vk::NUMPAD6, 1, 0, 1},  {'D', 1, 0, 1},
         {vk::UP, 0, -1, 1},    {vk::NUMPAD8, 0, -1, 1}, {'W', 0, -1, 1},
@@ -311,6 +312,50 @@ TEST_F(InputTest, EscapeAndBackspaceCloseEvenWhileDragging)
     h.send(keyDown(vk::ESCAPE));
     h.send(keyDown(vk::BACK));
     EXPECT_EQ(mainForm.closeRequests, 3);
+}
+
+// Full screen (F11, Alt+Enter; Escape leaves it before it closes), the list of the controls
+// (F1, ?), the start view (Home) and the sampling's name (I).
+TEST_F(InputTest, DesktopKeys)
+{
+    h.send(keyDown(vk::F11));
+    EXPECT_TRUE(mainForm.isFullScreen());
+    EXPECT_EQ(mainForm.borderStyle, BorderStyle::bsNone);
+    h.send(keyDown(vk::F11));
+    EXPECT_FALSE(mainForm.isFullScreen());
+    EXPECT_EQ(mainForm.borderStyle, BorderStyle::bsSizeable) << "the border returns";
+
+    panel.playing = false;
+    h.send(keyMessage(msg::CN_KEYDOWN, vk::RETURN, KEY_ALT_BIT));
+    EXPECT_TRUE(mainForm.isFullScreen());
+    EXPECT_FALSE(panel.playing) << "Alt+Enter is not the rotation's Enter";
+    h.send(keyDown(vk::ESCAPE));
+    EXPECT_FALSE(mainForm.isFullScreen());
+    EXPECT_EQ(mainForm.closeRequests, 0) << "Escape left full screen only";
+    h.send(keyDown(vk::ESCAPE));
+    EXPECT_EQ(mainForm.closeRequests, 1);
+
+    h.send(keyDown(vk::F1));
+    EXPECT_TRUE(panel.helpShown);
+    h.send(keyDown(vk::OEM_2));
+    EXPECT_FALSE(panel.helpShown);
+
+    h.renderer().setView(0.5, -0.2, 1.5);
+    panel.playing = true;
+    h.send(keyDown(vk::HOME));
+    EXPECT_TRUE(panel.targetActive);
+    EXPECT_TRUE(panel.targetGlides);
+    EXPECT_FALSE(panel.playing);
+    EXPECT_DOUBLE_EQ(panel.targetPan, 90 * DEGREE);
+    EXPECT_DOUBLE_EQ(panel.targetTilt, 10 * DEGREE);
+    EXPECT_DOUBLE_EQ(panel.targetFov, 60 * DEGREE);
+    h.send(keyDown(vk::LEFT));
+    EXPECT_FALSE(panel.targetGlides) << "a key target is taken at once";
+
+    h.send(keyDown('I'));
+    EXPECT_EQ(panel.notice, "Sampling: nearest");
+    EXPECT_EQ(panel.noticeUntil, h.clock.now + TPanoPanel::NOTICE_MS);
+    EXPECT_EQ(panel.repaintAt, panel.noticeUntil) << "the render thread repaints when it ends";
 }
 
 TEST_F(ScreenSaverInputTest, ClosesOnKeysAndLeftPresses)

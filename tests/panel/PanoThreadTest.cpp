@@ -377,3 +377,38 @@ TEST(TPanoThread, TheNextPassIsDueByWhatMoves)
         EXPECT_EQ(h.pass(c.passAt), c.due) << c.name;
     }
 }
+
+// Home's target is approached smoothly, the short way round, beyond a key target's lifetime,
+// and reached exactly.
+TEST(TPanoThread, AGlideReachesItsTarget)
+{
+    PanelHarness h(stillRecord());
+    TPanoPanel& p = *h.panel;
+    h.pass(1000);
+    h.renderer().setView(6.0, 0.3, 1.2);
+    p.setTarget(0.2, -0.1, 1.0, true);
+    h.pass(1010);
+    const double firstPan = h.renderer().pan;
+    EXPECT_GT(firstPan, 6.0) << "across pan 0, not back through pi";
+    EXPECT_LT(h.renderer().tilt, 0.3);
+    for (uint32_t at = 1020; at < 3000 && p.targetActive; at += 10)
+        h.pass(at);
+    EXPECT_FALSE(p.targetActive);
+    EXPECT_NEAR(h.renderer().pan, 0.2, 1e-9);
+    EXPECT_NEAR(h.renderer().tilt, -0.1, 1e-9);
+    EXPECT_NEAR(h.renderer().fov, 1.0, 1e-9);
+}
+
+// A notice's end is a repaint at its time, though nothing moves.
+TEST(TPanoThread, RepaintsWhenANoticeEnds)
+{
+    PanelHarness h(stillRecord());
+    TPanoPanel& p = *h.panel;
+    h.pass(1000);
+    p.repaintAt = 1300;
+    EXPECT_EQ(h.pass(1100), 200u);
+    EXPECT_EQ(p.repaintAt, 1300u);
+    h.pass(1300);
+    EXPECT_EQ(p.repaintAt, TPanoPanel::NEVER) << "the repaint was asked for";
+    EXPECT_EQ(h.pass(1310), TPanoThread::STILL_WAIT_MS);
+}

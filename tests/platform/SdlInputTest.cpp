@@ -17,10 +17,11 @@ TEST(SdlKeys, TheTableGivesTheVirtualKeyCodes)
         {SDLK_RCTRL, vk::CONTROL}, {SDLK_RETURN, vk::RETURN}, {SDLK_KP_ENTER, vk::RETURN},
         {SDLK_SPACE, vk::SPACE},  {SDLK_ESCAPE, vk::ESCAPE}, {SDLK_BACKSPACE, vk::BACK},
         {SDLK_TAB, vk::TAB},      {SDLK_F1, vk::F1},       {SDLK_F12, vk::F1 + 11},
+        {SDLK_F11, vk::F11},      {SDLK_EQUALS, vk::OEM_PLUS}, {SDLK_MINUS, vk::OEM_MINUS},
+        {SDLK_SLASH, vk::OEM_2},  {SDLK_LALT, vk::MENU},
         {SDLK_HOME, vk::HOME},    {SDLK_PAGEDOWN, vk::NEXT},
         // Keys without a code here.
-        {SDLK_LALT, 0},           {SDLK_UNKNOWN, 0},       {SDLK_PRINTSCREEN, 0},
-        {SDLK_PLUS, 0},           {SDLK_MINUS, 0},
+        {SDLK_UNKNOWN, 0},        {SDLK_PRINTSCREEN, 0},
     };
     for (const auto& [key, code] : cases)
         EXPECT_EQ(virtualKeyFor(key, SDL_SCANCODE_UNKNOWN), code) << SDL_GetKeyName(key);
@@ -39,9 +40,10 @@ TEST(SdlKeys, LettersAndDigitsOfOtherLayoutsKeepTheCodeOfTheirPosition)
 
 TEST(SdlKeys, KeyDataMarksRepeatsAndReleases)
 {
-    EXPECT_EQ(keyDataFor(true, false), 1u);
-    EXPECT_EQ(keyDataFor(true, true), 1u | KEY_REPEAT_BIT);
-    EXPECT_EQ(keyDataFor(false, false), 0xC0000001u);
+    EXPECT_EQ(keyDataFor(true, false, false), 1u);
+    EXPECT_EQ(keyDataFor(true, true, false), 1u | KEY_REPEAT_BIT);
+    EXPECT_EQ(keyDataFor(false, false, false), 0xC0000001u);
+    EXPECT_EQ(keyDataFor(true, false, true), 1u | KEY_ALT_BIT);
 }
 
 TEST(SdlMouse, KeyFlagsFromButtonsAndModifiers)

@@ -163,7 +163,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
             std::fputs(USAGE, stdout);
             std::fputs(recordOptionsHelp().c_str(), stdout);
             std::fputs("\n", stdout);
-            std::fputs(VIEWER_CONTROLS_HELP, stdout);
+            std::fputs(viewerControlsHelp().c_str(), stdout);
             return 0;
         case OPTION_VERSION:
             std::puts("orbiview-pack " ORBIVIEW_VERSION);

@@ -86,7 +86,8 @@ void handleKey(SdlState& state, const SDL_KeyboardEvent& event)
         return;
     const bool down = event.type == SDL_KEYDOWN;
     window->form.keyInput(keyMessage(down ? msg::CN_KEYDOWN : msg::CN_KEYUP, key,
-                                     keyDataFor(down, event.repeat != 0)));
+                                     keyDataFor(down, event.repeat != 0,
+                                                (event.keysym.mod & KMOD_ALT) != 0)));
 }
 
 void handleRequest(SdlState& state, const SDL_UserEvent& event)

@@ -41,6 +41,13 @@ constexpr KeyRun keyTable[] = {
     {SDLK_HOME, SDLK_HOME, vk::HOME},
     {SDLK_END, SDLK_END, vk::END},
     {SDLK_INSERT, SDLK_INSERT, vk::INSERT},
+    {SDLK_LALT, SDLK_LALT, vk::MENU},
+    {SDLK_RALT, SDLK_RALT, vk::MENU},
+    {SDLK_EQUALS, SDLK_EQUALS, vk::OEM_PLUS},
+    {SDLK_PLUS, SDLK_PLUS, vk::OEM_PLUS},
+    {SDLK_MINUS, SDLK_MINUS, vk::OEM_MINUS},
+    {SDLK_SLASH, SDLK_SLASH, vk::OEM_2},
+    {SDLK_QUESTION, SDLK_QUESTION, vk::OEM_2},
 };
 
 }  // namespace
@@ -75,9 +82,9 @@ uint32_t keyFlagsFor(uint32_t sdlButtons, uint16_t sdlModifiers)
     return flags;
 }
 
-uint32_t keyDataFor(bool down, bool repeat)
+uint32_t keyDataFor(bool down, bool repeat, bool alt)
 {
-    uint32_t data = 1;
+    uint32_t data = alt ? 1 | KEY_ALT_BIT : 1;
     if (!down)
         data |= KEY_REPEAT_BIT | (1u << 31);
     else if (repeat)

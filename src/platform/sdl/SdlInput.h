@@ -13,8 +13,8 @@ uint16_t virtualKeyFor(SDL_Keycode key, SDL_Scancode position);
 // The MK_ key flags of mouse messages from SDL's button mask and modifier state.
 uint32_t keyFlagsFor(uint32_t sdlButtons, uint16_t sdlModifiers);
 // The key data of a key message: a repeat count of 1, bit 30 when the key was down before (an
-// automatic repeat, and every release), bit 31 for a release.
-uint32_t keyDataFor(bool down, bool repeat);
+// automatic repeat, and every release), bit 31 for a release, bit 29 while Alt is held.
+uint32_t keyDataFor(bool down, bool repeat, bool alt);
 // WM_xBUTTONDOWN, WM_xBUTTONUP or, for the second press of a double click (every even click
 // count, as Windows pairs them), WM_xBUTTONDBLCLK; 0 for other buttons.
 uint32_t mouseButtonMessage(uint8_t button, bool down, uint8_t clicks);
