@@ -12,9 +12,10 @@
 #include "timage.h"
 
 PanoramaRender::PanoramaRender(const timage* panorama, double panMin, double panMax,
-                               double tiltMin, double tiltMax, bool spherical, bool wrapPan)
+                               double tiltMin, double tiltMax, bool spherical, bool wrapPan,
+                               std::optional<PixelSize> fullSize)
     : PanoramaRender(panorama, panMin, panMax, tiltMin, tiltMax, spherical, wrapPan,
-                     panoMathModuleBytes(), renderThreadCount())
+                     panoMathModuleBytes(), renderThreadCount(), fullSize)
 {
 }
 
@@ -22,9 +23,8 @@ PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
                                double panMaxDegrees, double tiltMinDegrees,
                                double tiltMaxDegrees, bool spherical, bool wrapPan,
                                std::span<const uint8_t> kernelModuleBytes,
-                               int renderThreads)
+                               int renderThreads, std::optional<PixelSize> fullSize)
     : panorama(panorama),
-      panoPixels(panorama->getRow(0)),
       panMin(degreesToRadians(panMinDegrees)),
       panMax(degreesToRadians(panMaxDegrees)),
       tiltMin(degreesToRadians(tiltMinDegrees)),
@@ -33,22 +33,40 @@ PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
       wrapPan(wrapPan),
       panRange(panMax - panMin),
       tiltRange(tiltMax - tiltMin),
-      panoWidthFixed(panorama->getWidth() * 256),
-      panoHeightFixed(panorama->getHeight() * 256),
-      panoWidth(panorama->getWidth()),
-      panoHeight(panorama->getHeight()),
+      panoWidth(fullSize ? fullSize->width : panorama->getWidth()),
+      panoHeight(fullSize ? fullSize->height : panorama->getHeight()),
       workers(renderThreads),
       coordTables(workers.size())
 {
-    // One scale for both directions; the edges' heights place the horizon row.
-    pixelsPerRadian = panoWidth / panRange;
-    const double P = pixelsPerRadian;
-    const double topEdge = spherical ? P * tiltMin : P * std::tan(tiltMin);
-    const double bottomEdge = spherical ? P * tiltMax : P * std::tan(tiltMax);
-    const double rowScale = (bottomEdge - topEdge) / panoHeight;
-    horizonRow = -topEdge / rowScale;
+    const Scales scales = scalesFor(panoWidth, panoHeight);
+    pixelsPerRadian = scales.pixelsPerRadian;
+    horizonRow = scales.horizonRow;
+    replacePanorama(panorama);
 
     loadKernel(kernelModuleBytes);
+}
+
+// One scale for both directions; the edges' heights place the horizon row.
+PanoramaRender::Scales PanoramaRender::scalesFor(int32_t width, int32_t height) const
+{
+    const double P = width / panRange;
+    const double topEdge = spherical ? P * tiltMin : P * std::tan(tiltMin);
+    const double bottomEdge = spherical ? P * tiltMax : P * std::tan(tiltMax);
+    const double rowScale = (bottomEdge - topEdge) / height;
+    return {P, -topEdge / rowScale};
+}
+
+void PanoramaRender::replacePanorama(const timage* picture)
+{
+    panorama = picture;
+    panoPixels = picture->getRow(0);
+    pictureWidth = picture->getWidth();
+    pictureHeight = picture->getHeight();
+    panoWidthFixed = pictureWidth * 256;
+    panoHeightFixed = pictureHeight * 256;
+    const Scales scales = scalesFor(pictureWidth, pictureHeight);
+    picturePixelsPerRadian = scales.pixelsPerRadian;
+    pictureHorizonRow = scales.horizonRow;
 }
 
 PanoramaRender::~PanoramaRender() = default;
@@ -144,24 +162,26 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     block.destHeight = viewHeight;
     block.destWidth = viewWidth;
     block.centerColumn = int32_t(viewCentreX);
-    block.planeScale = planeScale;
+    // The kernel works in the picture's pixels: its lengths are the view's scaled to them (by
+    // exactly 1 for the panorama's own size).
+    block.planeScale = planeScale * (picturePixelsPerRadian / pixelsPerRadian);
     block.tilt = tilt.load(std::memory_order_relaxed);
     block.pan = pan.load(std::memory_order_relaxed);
-    block.pixelsPerRadian = pixelsPerRadian;
+    block.pixelsPerRadian = picturePixelsPerRadian;
     block.coordTable0 = tables[0].get();
     block.coordTable1 = tables[1].get();
     block.coordTable2 = tables[2].get();
     block.coordTable3 = tables[3].get();
     block.spherical = spherical;
-    block.horizonRow = horizonRow;
+    block.horizonRow = pictureHorizonRow;
     block.interpolate = interpolate;
     block.srcWidthFixed = panoWidthFixed;
     block.srcHeightFixed = panoHeightFixed;
     block.seamCheckWidth = view->getWidth();
     block.destPixels = viewPixels;
     block.srcPixels = panoPixels;
-    block.srcWidth = panoWidth;
-    block.srcHeight = panoHeight;
+    block.srcWidth = pictureWidth;
+    block.srcHeight = pictureHeight;
 
     status = -1;
     return entry(step, firstRow, endRow, &status, &block);

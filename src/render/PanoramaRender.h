@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,19 +24,30 @@
 class timage;
 class LoadedModule;
 
+// A picture's size in pixels.
+struct PixelSize {
+    int32_t width;
+    int32_t height;
+};
+
 class PanoramaRender {
 public:
-    // Angles in degrees; panorama at least 1 x 1, one block, outliving the renderer. Loads the
-    // kernel module embedded in the program; when that fails the view state is still set up,
-    // render() does nothing and kernelFailure() tells why. Frames are rendered by
-    // renderThreadCount() threads.
+    // Angles in degrees; panorama at least 1 x 1, one block, outliving the renderer (or its
+    // replacement). The view, its limits and screenToPano are measured in the pixels of the
+    // panorama at fullSize, by default the picture's own size: a picture of the panorama at a
+    // reduced scale can be shown until the full one replaces it, the view as it will be from the
+    // first frame on. Loads the kernel module embedded in the program; when that fails the view
+    // state is still set up, render() does nothing and kernelFailure() tells why. Frames are
+    // rendered by renderThreadCount() threads.
     PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
-                   double tiltMax, bool spherical, bool wrapPan);
+                   double tiltMax, bool spherical, bool wrapPan,
+                   std::optional<PixelSize> fullSize = std::nullopt);
     // The same with the kernel module's bytes given (tests hand in stand-ins) and renderThreads
     // threads for a frame (1: the frame in one kernel call on the calling thread).
     PanoramaRender(const timage* panorama, double panMin, double panMax, double tiltMin,
                    double tiltMax, bool spherical, bool wrapPan,
-                   std::span<const uint8_t> kernelModuleBytes, int renderThreads);
+                   std::span<const uint8_t> kernelModuleBytes, int renderThreads,
+                   std::optional<PixelSize> fullSize = std::nullopt);
     ~PanoramaRender();
     PanoramaRender(const PanoramaRender&) = delete;
     PanoramaRender& operator=(const PanoramaRender&) = delete;
@@ -53,6 +65,12 @@ public:
     // cannot be had; the renderer then has no destination (render does nothing) until the next
     // attachView.
     void attachView(timage* image);
+    // From the next frame on, renders from `picture` (at least 1 x 1, one block, outliving the
+    // renderer or its replacement), another scale of the same panorama: the full picture once
+    // its decode has ended, after a reduced one. The view, its limits and everything measured
+    // in the panorama's pixels stay; so do the destination and the settings. The render thread,
+    // between passes.
+    void replacePanorama(const timage* picture);
     // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
     // A non-finite angle is refused: the view keeps its values. Without a destination of at
     // least 2 x 1 pixels only the normalisation and the clamps apply.
@@ -86,10 +104,10 @@ public:
     // Settings and view start as the default record's; the panel sets them from its record.
     std::atomic<int32_t> interpolationMode{DEFAULT_RECORD.interpolationMode};
     int32_t displayMode = DEFAULT_RECORD.displayMode;
-    const timage* panorama;
+    const timage* panorama;  // the picture rendered from
     timage* view = nullptr;
     uint32_t* viewPixels = nullptr;
-    const uint32_t* panoPixels = nullptr;
+    const uint32_t* panoPixels = nullptr;  // the picture's
     double panMin, panMax, tiltMin, tiltMax;  // radians
     bool spherical;
     bool wrapPan;
@@ -104,15 +122,28 @@ public:
     int32_t viewHeight = 0;
     double viewCentreX = 0.0;
     double planeScale = 0.0;
+    // The panorama's size at full scale, which the view is measured in, and its scales: pixels
+    // per radian in both directions, and the row of the horizon.
+    int32_t panoWidth = 0, panoHeight = 0;
     double pixelsPerRadian = 0.0;
     double horizonRow = 0.0;
+    // The same of the picture rendered from, which the kernel takes; the panorama's own unless
+    // the picture is a reduced one.
+    int32_t panoWidthFixed = 0, panoHeightFixed = 0;  // 24.8 fixed point
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    double picturePixelsPerRadian = 0.0;
+    double pictureHorizonRow = 0.0;
     int32_t kernelStatus = -1;  // of render()
-    int32_t panoWidthFixed = 0, panoHeightFixed = 0;
-    int32_t panoWidth = 0, panoHeight = 0;
     uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
     int32_t frameTimes[3] = {-1, -1, -1};
 
 private:
+    struct Scales {
+        double pixelsPerRadian;
+        double horizonRow;
+    };
+    // The scales of a width x height picture of this panorama.
+    Scales scalesFor(int32_t width, int32_t height) const;
     void loadKernel(std::span<const uint8_t> bytes);
     // A destination the geometry and the kernel can work with: at least 2 x 1 pixels.
     bool hasUsableView() const { return viewWidth >= 2 && viewHeight >= 1; }

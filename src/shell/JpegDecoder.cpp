@@ -59,7 +59,7 @@ struct Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 };
 
-// The two steps that libjpeg may leave through jumpBack. Each returns false when it did, with the
+// The steps that libjpeg may leave through jumpBack. Each returns false when it did, with the
 // message in the error manager; they hold nothing that would need unwinding.
 
 bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
@@ -68,6 +68,14 @@ bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
     jpeg_create_decompress(&decompressor.info);
     jpeg_mem_src(&decompressor.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&decompressor.info, TRUE);
+    return true;
+}
+
+// The output size for the settings made.
+bool computeOutputSize(Decompressor& decompressor)
+{
+    if (setjmp(decompressor.errors.jump)) return false;
+    jpeg_calc_output_dimensions(&decompressor.info);
     return true;
 }
 
@@ -143,6 +151,55 @@ void limitDecoderMemory(jpeg_decompress_struct& info)
     info.mem->max_memory_to_use = long(MAX_DECODER_BYTES);
 }
 
+// Sets libjpeg's output to four bytes a pixel: one- and three-component pictures it turns into
+// blue, green, red and a fourth byte itself, four-component ones only into CMYK, which the row
+// finisher converts.
+RowForm chooseOutput(jpeg_decompress_struct& info)
+{
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        info.out_color_space = JCS_CMYK;
+        return info.saw_Adobe_marker ? RowForm::InvertedCmyk : RowForm::Cmyk;
+    }
+    info.out_color_space = JCS_EXT_BGRX;
+    return RowForm::Bgrx;
+}
+
+// Decodes into `image`, of the output size, with the page faults and the finishing of the rows
+// on threads of their own.
+bool decodeInto(Decompressor& decompressor, const timage& image, RowForm form)
+{
+    // Both end before the image may go.
+    const std::jthread prefault = prefaultInBackground(image);
+    RowFinisher finisher(image, form);
+    if (!decodeRows(decompressor, image, finisher)) return false;
+    finisher.close();
+    return true;
+}
+
+// The whole of a decode after its checks: the picture whose header has been read, into a new
+// timage of the output size that the decompressor's settings give. Null as decodeJpeg tells.
+std::unique_ptr<timage> decodePixels(Decompressor& decompressor, std::string* damage)
+{
+    jpeg_decompress_struct& info = decompressor.info;
+    const RowForm form = chooseOutput(info);
+    const bool sized = computeOutputSize(decompressor);
+    std::unique_ptr<timage> image;
+    if (sized) {
+        try {
+            image = std::make_unique<timage>(int32_t(info.output_width), int32_t(info.output_height), 4);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    const bool decoded = sized && decodeInto(decompressor, *image, form);
+    if (damage) {
+        *damage = decoded ? decompressor.errors.firstWarning : decompressor.errors.message;
+        if (!decoded && damage->empty()) *damage = "the picture data cannot be decoded";
+    }
+    if (!decoded) return nullptr;
+    return image;
+}
+
 } // namespace
 
 JpegSize readJpegSize(std::span<const uint8_t> jpeg)
@@ -174,31 +231,41 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* d
     readHeaderOrThrow(decompressor, jpeg);
     checkPanoramaSize(info.image_width, info.image_height);
     limitDecoderMemory(info);
+    return decodePixels(decompressor, damage);
+}
 
-    // libjpeg turns one- and three-component pictures into blue, green, red and a fourth byte
-    // itself; four-component ones only into CMYK, which finishRow converts.
-    RowForm form = RowForm::Bgrx;
-    info.out_color_space = JCS_EXT_BGRX;
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        info.out_color_space = JCS_CMYK;
-        form = info.saw_Adobe_marker ? RowForm::InvertedCmyk : RowForm::Cmyk;
+int reducedScaleDenominator(int32_t width, int32_t height)
+{
+    // libjpeg rounds the scaled sizes up.
+    const auto fits = [](int64_t side, int denominator) {
+        return (side + denominator - 1) / denominator <= MAX_REDUCED_SIDE;
+    };
+    for (const int denominator : {2, 4}) {
+        if (fits(width, denominator) && fits(height, denominator)) return denominator;
     }
+    return 8;
+}
 
-    std::unique_ptr<timage> image;
-    try {
-        image = std::make_unique<timage>(int32_t(info.image_width), int32_t(info.image_height), 4);
-    } catch (const std::bad_alloc&) {
+std::unique_ptr<timage> decodeJpegReduced(std::span<const uint8_t> jpeg)
+{
+    Decompressor decompressor;
+    jpeg_decompress_struct& info = decompressor.info;
+    if (!readHeader(decompressor, jpeg)) return nullptr;
+    // Nothing early for a picture that the full decode refuses. One of several scans would make
+    // libjpeg keep the coefficients of the whole picture at full resolution, as much memory
+    // again as the full decode takes.
+    if (info.image_width < JDIMENSION(MIN_WIDTH_FOR_REDUCED) ||
+        !timage::fitsOneBlock(info.image_width, info.image_height) ||
+        jpeg_has_multiple_scans(&info))
         return nullptr;
-    }
-    // Both end before the image may go.
-    const std::jthread prefault = prefaultInBackground(*image);
-    RowFinisher finisher(*image, form);
-    const bool decoded = decodeRows(decompressor, *image, finisher);
-    if (damage) {
-        *damage = decoded ? decompressor.errors.firstWarning : decompressor.errors.message;
-        if (!decoded && damage->empty()) *damage = "the picture data cannot be decoded";
-    }
-    if (!decoded) return nullptr;
-    finisher.close();
-    return image;
+
+    // libjpeg's scaled inverse transforms, and its cheaper steps where they cost nothing visible
+    // in a picture that is shown for moments.
+    info.scale_num = 1;
+    info.scale_denom =
+        unsigned(reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)));
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
+    return decodePixels(decompressor, nullptr);
 }

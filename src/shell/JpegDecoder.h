@@ -1,8 +1,10 @@
 #pragma once
-// Decoding of the panorama JPEG through libjpeg with its default decompression settings, straight
-// into the rows of a timage. All functions may be called from any thread; they keep no state.
-// decodeJpeg has two helper threads of its own while it runs (one faults the pixel pages in ahead
-// of the decoder, one finishes the rows behind it); both have ended when it returns.
+// Decoding of the panorama JPEG through libjpeg straight into the rows of a timage: in full with
+// libjpeg's default decompression settings, or at a reduced scale for a first picture of a large
+// panorama while the full decode runs. All functions may be called from any thread, also at the
+// same time; they keep no state. Each decode has two helper threads of its own while it runs (one
+// faults the pixel pages in ahead of the decoder, one finishes the rows behind it); both have
+// ended when it returns.
 
 #include <cstdint>
 #include <memory>
@@ -47,3 +49,25 @@ void checkDecoderMemory(std::span<const uint8_t> jpeg);
 // corrupt, which libjpeg fills in); it is left empty when the data was complete and clean, or
 // when the pixel memory cannot be had.
 std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* damage = nullptr);
+
+// Pictures at least this wide get a reduced decode; narrower ones decode in full soon enough.
+constexpr int32_t MIN_WIDTH_FOR_REDUCED = 4096;
+// The longest side that a reduced decode aims at: 2048 x 1024 (8 MiB) for a panorama of 2:1.
+constexpr int32_t MAX_REDUCED_SIDE = 2048;
+
+// The denominator (2, 4 or 8) of libjpeg's scale 1 / denominator at which decodeJpegReduced
+// decodes a width x height picture: the largest scale at which neither side exceeds
+// MAX_REDUCED_SIDE (libjpeg rounds the sides up), else 1/8, whose picture takes about 16 MiB at
+// most as the full one stays below timage::MAX_BLOCK_BYTES. Column x of the reduced picture shows
+// columns denominator x .. denominator (x + 1) - 1 of the full one, and rows alike.
+int reducedScaleDenominator(int32_t width, int32_t height);
+
+// Decodes the JPEG at the scale 1 / reducedScaleDenominator, pixels as decodeJpeg gives them,
+// with libjpeg's cheaper steps (fast integer transform, plain upsampling, no block smoothing).
+// Returns null, without taking pixel memory, for a picture that gets no early version: narrower
+// than MIN_WIDTH_FOR_REDUCED, too large for checkPanoramaSize, or of several scans (progressive:
+// libjpeg would keep a full-resolution coefficient store for it). Returns null as well when the
+// header cannot be read, the picture data cannot be decoded or the pixel memory cannot be had;
+// never throws: the full decode reports what is wrong. Damage that libjpeg works around gives a
+// picture, as in decodeJpeg.
+std::unique_ptr<timage> decodeJpegReduced(std::span<const uint8_t> jpeg);

@@ -1,9 +1,11 @@
 // The renderer: its kernel module (in memory or in a private file that goes with it, and the
 // failures that leave a renderer that draws nothing), the record it hands the kernel, its
-// frames, and the interpolation policies.
+// frames (also from a reduced picture until the full one replaces it), and the interpolation
+// policies.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,6 +44,34 @@ std::vector<uint32_t> pixelsOf(const timage& image)
 {
     const uint32_t* first = image.getRow(0);
     return {first, first + size_t(image.getWidth()) * image.getHeight()};
+}
+
+// Blocks of colour, 12 across and 6 down whatever the picture's size, so that pictures of one
+// panorama at different scales show the same thing.
+void fillBlocks(timage& picture)
+{
+    for (int32_t y = 0; y < picture.getHeight(); ++y) {
+        for (int32_t x = 0; x < picture.getWidth(); ++x) {
+            const uint32_t across = uint32_t(x * 12 / picture.getWidth());
+            const uint32_t down = uint32_t(y * 6 / picture.getHeight());
+            picture.getRow(y)[x] = (across * 20) << 16 | (down * 40) << 8 | ((across + down) % 2) * 255;
+        }
+    }
+}
+
+// Pixels of two frames of one size that differ by more than `levels` in a channel.
+size_t pixelsApart(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int levels)
+{
+    size_t apart = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)) > levels) {
+                ++apart;
+                break;
+            }
+        }
+    }
+    return apart;
 }
 
 // Each test gets its own temporary folder, so that what the renderer leaves behind can be seen;
@@ -322,6 +352,62 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
         EXPECT_EQ(pixelsOf(view), frame.destination) << c.pan << " " << c.tilt;
         const std::vector<uint32_t> pixels = pixelsOf(view);
         EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 50u);  // a real picture
+    }
+}
+
+// A renderer made for a 720 x 360 panorama from its picture at half scale has the view and the
+// limits of a renderer made on the full picture from the first frame on, and nearly its frame;
+// once the full picture replaces the half one, exactly its frame, the view unchanged.
+TEST_F(KernelModule, ReducedPictureUntilTheFullOneReplacesIt)
+{
+    timage full(720, 360, 4), half(360, 180, 4);
+    fillBlocks(full);
+    fillBlocks(half);
+    struct Case {
+        const char* name;
+        double panMin, panMax, tiltMin, tiltMax;
+        bool spherical, wrapPan;
+        double pan, tilt, fov;
+        bool halfLimitsDiffer;  // a renderer made on the half picture alone limits the view otherwise
+    };
+    const Case cases[] = {
+        {"sphere", 0, 360, -90, 90, true, true, 1.0, 0.3, 1.2, false},
+        {"sphere, across the seam and the nadir", 0, 360, -90, 90, true, true, 6.2, 1.3, 2.0, false},
+        // The limits keep the view some pixels inside the edges.
+        {"partial cylinder, against its limits", 0, 120, -30, 30, false, false, 0.0, 0.6, 1.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timage view(96, 72, 4);
+        const auto made = [&](const timage& picture, std::optional<PixelSize> fullSize) {
+            auto renderer = std::make_unique<PanoramaRender>(&picture, c.panMin, c.panMax, c.tiltMin,
+                                                             c.tiltMax, c.spherical, c.wrapPan,
+                                                             panoMathModuleBytes(), 1, fullSize);
+            renderer->attachView(&view);
+            renderer->setView(c.pan, c.tilt, c.fov);
+            return renderer;
+        };
+        const auto frame = [&](PanoramaRender& renderer) {
+            renderer.renderPass();
+            return pixelsOf(view);
+        };
+        const auto viewOf = [](const PanoramaRender& renderer) {
+            return std::vector<double>{renderer.pan, renderer.tilt, renderer.fov};
+        };
+        const std::unique_ptr<PanoramaRender> onFull = made(full, std::nullopt);
+        const std::vector<uint32_t> fullFrame = frame(*onFull);
+        const std::vector<double> fullView = viewOf(*onFull);
+        EXPECT_EQ(viewOf(*made(half, std::nullopt)) != fullView, c.halfLimitsDiffer);
+
+        const std::unique_ptr<PanoramaRender> early = made(half, PixelSize{720, 360});
+        ASSERT_TRUE(early->kernelReady()) << early->kernelFailure();
+        EXPECT_EQ(viewOf(*early), fullView);
+        // Apart only along the blocks' borders, which the half picture draws less sharply.
+        EXPECT_LT(pixelsApart(frame(*early), fullFrame, 8), fullFrame.size() / 6);
+
+        early->replacePanorama(&full);
+        EXPECT_EQ(frame(*early), fullFrame);
+        EXPECT_EQ(viewOf(*early), fullView);
     }
 }
 

@@ -63,10 +63,13 @@ uint32_t rowGrey(int, int y)
     return grey(16 + 32 * y);
 }
 
-JpegPicture greyscalePicture(int width, int height)
+// A greyscale picture of the grey levels of colour(x, y).
+JpegPicture greyscalePicture(int width, int height, uint32_t (*colour)(int, int) = rowGrey)
 {
     JpegPicture picture{width, height, JCS_GRAYSCALE, JCS_UNKNOWN, true, {}};
-    for (int y = 0; y < height; ++y) picture.samples.insert(picture.samples.end(), size_t(width), uint8_t(rowGrey(0, y)));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.samples.push_back(uint8_t(colour(x, y)));
+    }
     return picture;
 }
 
@@ -270,6 +273,107 @@ TEST(JpegDecoderTest, RefusesPicturesWhoseScansNeedTooMuchMemory)
         // The decoder refuses from the header alone, before it takes the picture's memory.
         expectRefused([&] { decodeJpeg(c.jpeg); });
     }
+}
+
+TEST(ReducedDecodeTest, ScaleIsTheLargestWithinTheSide)
+{
+    struct Case {
+        int32_t width, height;
+        int denominator;
+    };
+    const Case cases[] = {
+        {4096, 2048, 2},  {4096, 4096, 2},
+        {4097, 2048, 4},  // 2049 columns at 1/2: libjpeg rounds up
+        {4096, 4098, 4},  // the height decides as well
+        {8192, 4096, 4},  {8193, 4096, 8}, {16384, 8192, 8},
+        {65535, 4096, 8},  // too wide even at 1/8: the smallest scale there is
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reducedScaleDenominator(c.width, c.height), c.denominator)
+            << c.width << " x " << c.height;
+    }
+}
+
+// Greys in blocks of 1024 x 16 pixels, whole blocks of the transform at every scale, so that each
+// pixel of a reduced picture has the colour of the full pixels it shows; they differ across and
+// down, so that a picture turned or mirrored shows.
+uint32_t greyBlocks(int x, int y)
+{
+    return grey(32 + 48 * (x / 1024 % 4) + 16 * (y / 16 % 2));
+}
+
+JpegPicture flatInk(int width, int height)
+{
+    JpegPicture picture{width, height, JCS_CMYK, JCS_YCCK, true, {}};
+    for (int i = 0; i < width * height; ++i) picture.samples.insert(picture.samples.end(), {255, 0, 255, 204});
+    return picture;
+}
+
+// Each pixel of the reduced picture is within a few levels of the full decode's pixel at its
+// top left, for every colour form that decodeJpeg handles.
+TEST(ReducedDecodeTest, ShowsTheFullDecodeAtTheScale)
+{
+    struct Case {
+        const char* name;
+        JpegPicture picture;
+        int denominator;
+    };
+    const auto flat = [](int, int) { return 0x3366CCu; };
+    const Case cases[] = {
+        {"4096 x 64", rgbPicture(4096, 64, greyBlocks), 2},
+        {"8192 x 32", rgbPicture(8192, 32, greyBlocks), 4},
+        {"16384 x 64, flat colour", rgbPicture(16384, 64, flat), 8},
+        {"4100 x 40: sides rounded up", rgbPicture(4100, 40, greyBlocks), 4},
+        {"greyscale", greyscalePicture(4096, 32, greyBlocks), 2},
+        {"YCCK, Adobe", flatInk(4096, 16), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> jpeg = encodeJpeg(c.picture);
+        const std::unique_ptr<timage> full = decodeJpeg(jpeg);
+        const std::unique_ptr<timage> reduced = decodeJpegReduced(jpeg);
+        ASSERT_TRUE(full);
+        ASSERT_TRUE(reduced);
+        const int d = c.denominator;
+        EXPECT_EQ(reduced->getWidth(), (c.picture.width + d - 1) / d);
+        EXPECT_EQ(reduced->getHeight(), (c.picture.height + d - 1) / d);
+        expectPixels(*reduced, [&](int x, int y) { return full->getRow(y * d)[x * d]; }, 4);
+    }
+}
+
+TEST(ReducedDecodeTest, NoEarlyPictureWhereItWouldNotHelpOrCannotBeHad)
+{
+    const std::vector<uint8_t> wide = encodeJpeg(rgbPicture(4096, 16, greyBlocks));
+    // A second frame header behind the scan is an error that libjpeg meets while decoding.
+    std::vector<uint8_t> damaged = wide;
+    const size_t sof = sofPosition(wide);
+    const size_t sofLength = 2 + (size_t(wide[sof + 2]) << 8 | wide[sof + 3]);
+    damaged.insert(damaged.end() - 2, wide.begin() + ptrdiff_t(sof), wide.begin() + ptrdiff_t(sof + sofLength));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> jpeg;
+    };
+    const Case cases[] = {
+        {"narrower than 4096", encodeJpeg(rgbPicture(4095, 16, greyBlocks))},
+        {"progressive", encodeJpeg(progressive(rgbPicture(4096, 16, greyBlocks)))},
+        {"damaged picture data", damaged},
+        {"empty", {}},
+        {"cut inside the header", {wide.begin(), wide.begin() + 40}},
+        {"too large for the full decode", withSize(wide, 16384, 16384)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeJpegReduced(c.jpeg), nullptr);
+    }
+}
+
+TEST(ReducedDecodeTest, CutPictureDataStillGivesAPicture)
+{
+    const std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(4096, 64, greyBlocks));
+    const std::unique_ptr<timage> image = decodeJpegReduced({jpeg.data(), jpeg.size() * 3 / 4});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getHeight(), 32);
+    EXPECT_EQ(image->getRow(31)[2047] >> 24, 0u);
 }
 
 // A decode that stops part-way closes the row finisher with some rows told: exactly those are
