@@ -21,6 +21,7 @@ constexpr double DEAD_ZONE = 2.0;               // scaled drag offsets up to thi
 constexpr double REST_SPEED = 0.5;              // a coasting velocity below this stops
 constexpr double GLIDE_MS = 80;                 // a glide's time constant
 constexpr double GLIDE_DONE = 1e-4;             // radians from its target where a glide ends
+constexpr uint32_t FULL_PICTURE_CHECK_MS = 20;  // a still view's wait while it comes
 
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
 // coasting pass stored it after this pass began) counts as no time at all.
@@ -261,11 +262,29 @@ void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
     p.setPanoCursor(0, 0, false);
 }
 
+bool TPanoThread::awaitingFullPicture()
+{
+    TPanoPanel& p = panel;
+    if (!p.fullPictureDecode.valid())
+        return false;
+    if (p.fullPictureDecode.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return true;
+    p.fullPicture = p.fullPictureDecode.get();
+    if (p.fullPicture) {
+        renderer->replacePanorama(p.fullPicture.get());
+        p.renderRequest.store(true, relaxed);
+    }
+    return false;
+}
+
 uint32_t TPanoThread::pass(uint32_t start)
 {
     TPanoPanel& p = panel;
     uint32_t due = STILL_WAIT_MS;
     if (renderer) {
+        // A still view looks again soon while the full picture is on its way.
+        if (awaitingFullPicture())
+            due = FULL_PICTURE_CHECK_MS;
         measureFrameTime(start);
         const bool dragging = p.dragging.load(std::memory_order_acquire);
 
@@ -328,7 +347,8 @@ uint32_t TPanoThread::pass(uint32_t start)
         if (dragging || moving || target || autoRun)
             due = PASS_MS;
         else if (p.autoRotate.load(relaxed) && !idleLongEnough)
-            due = uint32_t(std::clamp(std::ceil(idleDelay - idleFor), double(PASS_MS), double(STILL_WAIT_MS)));
+            due = std::min(due, uint32_t(std::clamp(std::ceil(idleDelay - idleFor),
+                                                    double(PASS_MS), double(STILL_WAIT_MS))));
     }
     // A repaint asked for a time (a notice ends then).
     uint32_t repaint = p.repaintAt.load(relaxed);

@@ -77,6 +77,9 @@ private:
     // The drag step (pointer pixels) of this pass from the recorded pointer and velocity.
     void dragStep(bool dragging, double& dx, double& dy);
     void autoRotationStep(double pan, double tilt, double fov);
+    // Renders from the panel's full picture once its decode has ended (its error ends the loop);
+    // true while it has not.
+    bool awaitingFullPicture();
     // One step of the view (pan, tilt, fov) toward the panel's target; lowers the target
     // (posting) once it is reached or the limits hold the view.
     void glideStep(double pan, double tilt, double fov, PostedFlag::Posting posting);

@@ -106,7 +106,8 @@ void TPanoPanel::init()
     if (sourceImage && sourceImage->getWidth() > 0 && sourceImage->getHeight() > 0) {
         auto made = std::make_unique<PanoramaRender>(sourceImage, record.panMin, record.panMax,
                                                      record.tiltMin, record.tiltMax,
-                                                     record.spherical != 0, record.wrapPan != 0);
+                                                     record.spherical != 0, record.wrapPan != 0,
+                                                     fullPictureSize);
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
         made->attachView(frames->back());
@@ -123,6 +124,12 @@ void TPanoPanel::init()
         renderThread = std::make_unique<TPanoThread>(*this);
         renderThread->start();
     }
+}
+
+void TPanoPanel::awaitFullPicture(PixelSize size, std::future<std::unique_ptr<timage>> picture)
+{
+    fullPictureSize = size;
+    fullPictureDecode = std::move(picture);
 }
 
 void TPanoPanel::showNotice(std::string text)

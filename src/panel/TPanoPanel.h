@@ -12,17 +12,19 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Control.h"
 #include "Font.h"
 #include "PanelMode.h"
+#include "PanoramaRender.h"
 #include "PostedFlag.h"
 #include "Surface.h"
 
 class FrameExchange;
-class PanoramaRender;
 class TPanoThread;
 class timage;
 struct _orbiviewParams;
@@ -84,6 +86,10 @@ public:
     void toggleInterpolation();
     // Lets a render thread that waits for input run its next pass at once.
     void wakeRenderThread();
+    // Before init: sourceImage is a reduced picture of the panorama, whose full picture (of
+    // size, which the view is measured in from the first frame on) picture's decode gives; the
+    // render thread renders from that once it is there (a null one leaves the reduced picture).
+    void awaitFullPicture(PixelSize size, std::future<std::unique_ptr<timage>> picture);
     // A target view for the render thread (radians): taken at once, or with glide approached
     // smoothly; a key or wheel input.
     void setTarget(double pan, double tilt, double fov, bool glide);
@@ -120,6 +126,11 @@ public:
     const _orbiviewParams* params;
     // Made and deleted only while no render thread runs; driven by the render thread.
     std::unique_ptr<PanoramaRender> renderer;
+    // The full picture: its size from awaitFullPicture; its decode and, once taken, the picture
+    // are the render thread's while it runs.
+    std::optional<PixelSize> fullPictureSize;
+    std::future<std::unique_ptr<timage>> fullPictureDecode;
+    std::unique_ptr<timage> fullPicture;
 
     // --- Shared with the render thread (values relaxed; see the handshake and flags below) ---
     std::atomic<bool> presentRequest{false};  // a frame is to be shown

@@ -146,22 +146,28 @@ std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& locat
     return readImageRecord(location, cutShort);
 }
 
-std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location)
+std::optional<std::vector<uint8_t>> loadCheckedPanoJpeg(const PlayerFileLocation& location)
 {
     bool cutShort;
-    const std::optional<std::vector<uint8_t>> jpeg = readImageRecord(location, cutShort);
+    std::optional<std::vector<uint8_t>> jpeg = readImageRecord(location, cutShort);
     if (cutShort) {
         throw Exception("The player file is incomplete: " + fileName(location.path) +
                         " ends before its panorama does. Copy or download it again.");
     }
-    if (!jpeg) return nullptr;
+    if (!jpeg) return std::nullopt;
     try {
         readJpegSize(*jpeg);
     } catch (const Exception& error) {
         throw Exception(unreadablePicture("The panorama in " + fileName(location.path), *jpeg,
                                           error.what()));
     }
-    return decodeJpeg(*jpeg);
+    return jpeg;
+}
+
+std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location)
+{
+    const std::optional<std::vector<uint8_t>> jpeg = loadCheckedPanoJpeg(location);
+    return jpeg ? decodeJpeg(*jpeg) : nullptr;
 }
 
 std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength)

@@ -44,11 +44,16 @@ std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& loca
 // hold all of it, or when its memory cannot be had.
 std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location);
 
+// The panorama's JPEG, its header read. None when there is no tag-0 record. Throws Exception, its
+// message naming the file, when the file ends before the walk to the image or the image does
+// ("The player file is incomplete: ...") and when the JPEG's header cannot be read
+// (unreadablePicture).
+std::optional<std::vector<uint8_t>> loadCheckedPanoJpeg(
+    const PlayerFileLocation& location = ownPlayerFile());
+
 // The panorama decoded into a new timage (see decodeJpeg). None when there is no tag-0 record or
-// when its picture data cannot be decoded. Throws Exception, its message naming the file, when
-// the file ends before the walk to the image or the image does ("The player file is
-// incomplete: ..."), when the JPEG's header cannot be read (unreadablePicture) or when the
-// picture is too large.
+// when its picture data cannot be decoded. Throws Exception as loadCheckedPanoJpeg does, and when
+// the picture is too large.
 std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location = ownPlayerFile());
 
 // The front of the container for a record and a JPEG of `jpegLength` bytes, everything but the

@@ -17,6 +17,7 @@
 #include "JpegDecoder.h"
 #include "Orbiview.h"
 #include "PanoThread.h"
+#include "PanoramaLoad.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
 #include "RunMode.h"
@@ -148,31 +149,29 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
 
 // Makes the viewer: the window system, the panorama, the panel and the main window, which holds
 // the panel unless it is a preview's. The panorama (directJpeg, or when that is empty the player
-// file's) is read and decoded on a second thread meanwhile (where none can be had, when it is
-// needed); an error there is thrown here. The JPEG's bytes are freed once decoded. A record that
-// cannot be used is refused before anything is made.
+// file's) is read and decoded meanwhile (startPanoramaLoad); an error there is thrown here. A
+// reduced first picture goes to the panel with the decode of the full one, which its render
+// thread takes over when it ends. A record that cannot be used is refused before anything is
+// made.
 void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<uint8_t> directJpeg,
                 bool preview)
 {
     const _orbiviewParams& params = *player.params;
     const std::optional<std::string> damaged = damagedField(params);
-    std::future<std::unique_ptr<timage>> panorama;
+    std::future<PanoramaLoad> panorama;
     if (!damaged)
-        panorama = std::async(std::launch::async | std::launch::deferred,
-                              [jpeg = std::move(directJpeg)]() mutable {
-                                  if (jpeg.empty())
-                                      return loadPanoImage();
-                                  const std::vector<uint8_t> bytes = std::move(jpeg);
-                                  return decodeJpeg(bytes);
-                              });
+        panorama = startPanoramaLoad(std::move(directJpeg));
     app().setBackend(windowSystem.makeBackend());
     if (damaged)
         throw Exception("The player file's settings are damaged: " + *damaged);
     // The panel (its title font is looked up meanwhile) gets the panorama once it is decoded.
     player.panel = std::make_unique<TPanoPanel>(
         nullptr, &params, params.screenSaver ? PanelMode::ScreenSaver : PanelMode::Viewer);
-    player.panorama = panorama.get();
+    PanoramaLoad load = panorama.get();
+    player.panorama = std::move(load.first);
     player.panel->sourceImage = player.panorama.get();
+    if (load.fullSize)
+        player.panel->awaitFullPicture(*load.fullSize, std::move(load.full));
     app().CreateForm(player.mainForm, params, *player.panel, preview);
     if (!preview)
         player.mainForm->InsertControl(player.panel.release());

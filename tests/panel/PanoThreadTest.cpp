@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 
+#include "Exception.h"
 #include "PanelHarness.h"
 
 namespace {
@@ -411,4 +413,38 @@ TEST(TPanoThread, RepaintsWhenANoticeEnds)
     h.pass(1300);
     EXPECT_EQ(p.repaintAt, TPanoPanel::NEVER) << "the repaint was asked for";
     EXPECT_EQ(h.pass(1310), TPanoThread::STILL_WAIT_MS);
+}
+
+// A reduced first picture is rendered until the full picture's decode ends; then the full one,
+// with the view unchanged. An error of that decode ends the loop like any error of a pass.
+TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
+{
+    for (const bool fails : {false, true}) {
+        const _orbiviewParams record = stillRecord();
+        const auto reduced = patternImage(180, 90);
+        auto full = patternImage(360, 180);
+        const timage* fullPicture = full.get();
+        TPanoPanel panel(reduced.get(), &record);
+        panel.SetBounds(0, 0, 200, 100);
+        panel.designMode = true;
+        std::promise<std::unique_ptr<timage>> decode;
+        panel.awaitFullPicture({360, 180}, decode.get_future());
+        panel.init();
+        TPanoThread thread(panel);
+        EXPECT_LT(thread.pass(1000), TPanoThread::STILL_WAIT_MS) << "it looks again soon";
+        EXPECT_EQ(panel.renderer->panorama, reduced.get());
+        const double pan = panel.renderer->pan, fov = panel.renderer->fov;
+        if (fails) {
+            decode.set_exception(std::make_exception_ptr(Exception("no memory")));
+            EXPECT_THROW(thread.pass(1010), Exception);
+            continue;
+        }
+        decode.set_value(std::move(full));
+        const uint32_t renders = panel.renderer->renderCount;
+        EXPECT_EQ(thread.pass(1010), TPanoThread::STILL_WAIT_MS);
+        EXPECT_EQ(panel.renderer->panorama, fullPicture);
+        EXPECT_EQ(panel.renderer->renderCount, renders + 1) << "rendered from the full picture";
+        EXPECT_EQ(panel.renderer->pan, pan);
+        EXPECT_EQ(panel.renderer->fov, fov);
+    }
 }
