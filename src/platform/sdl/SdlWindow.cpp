@@ -4,6 +4,7 @@
 
 #include "Form.h"
 #include "Windows1252.h"
+#include "X11WindowTitle.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void SdlWindow::show()
     visible = true;
     if (foreign)
         return;
-    SDL_SetWindowTitle(window, utf8FromWindows1252(form.Caption).c_str());
+    applyCaption(form.Caption);
     SDL_SetWindowBordered(window, form.borderStyle == BorderStyle::bsNone ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowResizable(window,
                            form.borderStyle == BorderStyle::bsSizeable ? SDL_TRUE : SDL_FALSE);
@@ -111,7 +112,14 @@ void SdlWindow::hide()
 void SdlWindow::setCaption(const std::string& caption)
 {
     if (!foreign)
-        SDL_SetWindowTitle(window, utf8FromWindows1252(caption).c_str());
+        applyCaption(caption);
+}
+
+void SdlWindow::applyCaption(const std::string& caption)
+{
+    const std::string utf8 = utf8FromWindows1252(caption);
+    SDL_SetWindowTitle(window, utf8.c_str());
+    setX11Caption(window, utf8);
 }
 
 int SdlWindow::clientWidth() const

@@ -39,6 +39,8 @@ public:
 
 private:
     void push(SdlState::Request request, std::atomic<bool>& pending);
+    // caption: Windows-1252.
+    void applyCaption(const std::string& caption);
     // Places a window of client size width x height with the given frame as its form says.
     void place(int width, int height, int top, int left, int bottom, int right);
     void flush(const Rect& r);
