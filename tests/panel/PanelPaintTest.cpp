@@ -317,11 +317,12 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     EXPECT_EQ(panel->frames->width(), 240);
     EXPECT_EQ(panel->frames->height(), 135);
     EXPECT_EQ(panel->destTop, 12);
-    EXPECT_EQ(panel->renderer->viewWidth, 240);
-    EXPECT_EQ(panel->renderer->viewHeight, 135);
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     panel->stop();
+    panel->renderThread.reset();  // joined: the renderer is ours to read
+    EXPECT_EQ(panel->renderer->viewWidth, 240);
+    EXPECT_EQ(panel->renderer->viewHeight, 135);
 }
 
 // A new size whose output image cannot be had: the error leaves Paint for the message loop, the
@@ -348,11 +349,12 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
     refusePixelStores = false;
     EXPECT_FALSE(panel->pauseRequest);
     EXPECT_EQ(panel->frames->width(), 100) << "the old frames stay";
-    EXPECT_EQ(panel->renderer->viewWidth, 100);
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     EXPECT_TRUE(panel->renderThread->running());
     panel->stop();
+    panel->renderThread.reset();  // joined: the renderer is ours to read
+    EXPECT_EQ(panel->renderer->viewWidth, panel->frames->width()) << "it renders into the frames";
 }
 
 // An error that ends the render thread (here its clock fails) reaches the message loop through
@@ -394,4 +396,39 @@ TEST(TPanoPanelPaint, AnErrorOfTheRenderThreadIsShownAndClosesTheMainForm)
     EXPECT_EQ(backend.messageBoxes().back().text, "The clock stopped.");
     EXPECT_FALSE(form.Visible());
     EXPECT_TRUE(app().Terminated());
+}
+
+// On a display of scale 2 the title over the picture is drawn twice as tall as at scale 1, and
+// twice as far from the corner: a panel without a picture shows black with its title.
+TEST(TPanoPanelPaint, TheTitleGrowsWithTheDisplayScale)
+{
+    HeadlessBackend& backend = headless();
+    const _orbiviewParams record = sphereRecord();
+    // The bounds of the title's pixels in a panel made at the given scale.
+    const auto titleBox = [&](double scale) {
+        backend.setDisplayScale(scale);
+        Form form;
+        auto* panel = insertPanel(form, nullptr, record, 300, 120);
+        panel->designMode = true;
+        form.Show();
+        panel->init();
+        backend.pumpPaints();
+        backend.setDisplayScale(1);
+        Box box;
+        const Surface& shown = *backend.surface(form);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.row(y)[x] != 0)
+                    box.add(x, y);
+        return box;
+    };
+    const Box base = titleBox(1), large = titleBox(2);
+    ASSERT_FALSE(base.empty());
+    ASSERT_FALSE(large.empty());
+    const int baseHeight = base.bottom - base.top, largeHeight = large.bottom - large.top;
+    const int baseWidth = base.right - base.left, largeWidth = large.right - large.left;
+    EXPECT_NEAR(largeHeight, 2 * baseHeight, 2);
+    EXPECT_NEAR(largeWidth, 2 * baseWidth, 4);
+    EXPECT_NEAR(large.top, 2 * base.top, 2) << "the margin grows too";
+    EXPECT_NEAR(large.left, 2 * base.left, 2);
 }

@@ -218,7 +218,6 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
         ASSERT_TRUE(panel.renderer && panel.renderThread);
         EXPECT_TRUE(panel.renderThread->running());
         EXPECT_EQ(panel.frames.get(), frames) << "the frames are kept";
-        EXPECT_EQ(panel.renderer->viewWidth, frames->width());
         if (firstKernel != panel.renderer->kernelPath()) {
             EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(firstKernel)))
                 << "the first renderer's module is gone";
