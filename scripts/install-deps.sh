@@ -13,7 +13,8 @@ packages=(
   # the fuzz preset: clang's sanitizer and libFuzzer runtimes
   libclang-rt-dev
   # end-to-end tests: a virtual display, input and window tools, a window manager
-  xvfb xauth xdotool x11-utils xfonts-base matchbox-window-manager libjpeg-turbo-progs
+  xvfb xauth xdotool x11-utils x11-xserver-utils xfonts-base matchbox-window-manager
+  libjpeg-turbo-progs
   # measuring tools: synthetic input for the input latency
   libxtst-dev
   # the installation's tests: the desktop entry's validator, the manual pages' formatter

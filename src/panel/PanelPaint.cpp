@@ -3,10 +3,13 @@
 #include "PanelPaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <exception>
 
+#include "Application.h"
 #include "Clock.h"
+#include "DisplayScale.h"
 #include "FrameExchange.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
@@ -34,16 +37,27 @@ void fillBands(Surface& target, int destLeft, int destTop, int frameWidth, int f
         target.fillRect({frameRight, destTop, width, frameBottom}, BLACK);
 }
 
-constexpr int MARGIN = 4;
+// The gaps around the texts and their outline's width, which grow with the display's scale as the
+// title font does: 4 and 1 pixels at scale 1.
+struct Spacing {
+    int margin, outline;
+};
 
-// Text with its cell's top-left corner at (x, y) in textColor, with a one-pixel outline in
-// outlineColor, which keeps it readable over any picture.
+Spacing spacing()
+{
+    const double scale = app().displayScale();
+    return {int(std::lround(4 * scale)), wholeScale(scale)};
+}
+
+// Text with its cell's top-left corner at (x, y) in textColor, with an outline of the spacing's
+// width in outlineColor, which keeps it readable over any picture.
 void drawOutlined(Surface& target, int x, int y, std::string_view text, const Font& font,
                   COLORREF textColor, COLORREF outlineColor)
 {
-    static constexpr struct { int x, y; } outline[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (const auto& at : outline)
-        target.textOut(x + at.x, y + at.y, text, font, outlineColor);
+    static constexpr struct { int x, y; } directions[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int width = 1, widest = spacing().outline; width <= widest; ++width)
+        for (const auto& at : directions)
+            target.textOut(x + width * at.x, y + width * at.y, text, font, outlineColor);
     target.textOut(x, y, text, font, textColor);
 }
 
@@ -52,27 +66,28 @@ void drawOutlined(Surface& target, int x, int y, std::string_view text, const Fo
 void drawTitle(Surface& target, std::string_view title, const Font& font, COLORREF textColor,
                COLORREF outlineColor)
 {
-    const std::string shown = fitTitle(title, target.width() - 2 * MARGIN,
+    const int margin = spacing().margin;
+    const std::string shown = fitTitle(title, target.width() - 2 * margin,
                                        [&](std::string_view text) { return font.textWidth(text); });
     if (!shown.empty())
-        drawOutlined(target, MARGIN, MARGIN, shown, font, textColor, outlineColor);
+        drawOutlined(target, margin, margin, shown, font, textColor, outlineColor);
 }
 
 // The list of the controls in two columns, centred.
 void drawControls(Surface& target, const Font& font, COLORREF textColor, COLORREF outlineColor)
 {
-    constexpr int GAP = 16;
+    const int margin = spacing().margin, gap = 4 * margin;
     int inputWidth = 0, actionWidth = 0;
     for (const ViewerControl& control : VIEWER_CONTROLS) {
         inputWidth = std::max(inputWidth, font.textWidth(control.input));
         actionWidth = std::max(actionWidth, font.textWidth(control.action));
     }
-    const int lineHeight = font.cellHeight() + 2;
-    const int left = std::max(MARGIN, (target.width() - inputWidth - GAP - actionWidth) / 2);
-    int y = std::max(MARGIN, (target.height() - lineHeight * int(std::size(VIEWER_CONTROLS))) / 2);
+    const int lineHeight = font.cellHeight() + margin / 2;
+    const int left = std::max(margin, (target.width() - inputWidth - gap - actionWidth) / 2);
+    int y = std::max(margin, (target.height() - lineHeight * int(std::size(VIEWER_CONTROLS))) / 2);
     for (const ViewerControl& control : VIEWER_CONTROLS) {
         drawOutlined(target, left, y, control.input, font, textColor, outlineColor);
-        drawOutlined(target, left + inputWidth + GAP, y, control.action, font, textColor,
+        drawOutlined(target, left + inputWidth + gap, y, control.action, font, textColor,
                      outlineColor);
         y += lineHeight;
     }
@@ -170,7 +185,8 @@ void TPanoPanel::Paint()
     if (helpShown)
         drawControls(surface, *titleFont, textColor, outlineColor);
     if (int32_t(noticeUntil - nowMs()) > 0) {
-        drawOutlined(surface, MARGIN, surface.height() - MARGIN - titleFont->cellHeight(), notice,
+        const int margin = spacing().margin;
+        drawOutlined(surface, margin, surface.height() - margin - titleFont->cellHeight(), notice,
                      *titleFont, textColor, outlineColor);
     }
 }

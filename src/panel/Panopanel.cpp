@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Angles.h"
+#include "Application.h"
 #include "Clock.h"
 #include "Exception.h"
 #include "FrameExchange.h"
@@ -65,8 +66,9 @@ TPanoPanel::~TPanoPanel()
 
 LOGFONT TPanoPanel::titleFontDescription()
 {
+    // 12 pixels at 96 dots per inch, as much larger as the display asks.
     LOGFONT font;
-    font.lfHeight = -12;
+    font.lfHeight = -int32_t(std::lround(12 * app().displayScale()));
     font.lfWeight = 700;
     font.lfCharSet = 1;       // default character set
     font.lfOutPrecision = 5;  // device

@@ -60,7 +60,7 @@ public:
     // Chooses the direction cursor for the scaled drag offset (dx right, dy down). Any thread
     // (the render thread calls it).
     void setPanoCursor(int32_t dx, int32_t dy, bool dragging);
-    // The description of the title font (bold 12-pixel "Tahoma").
+    // The description of the title font (bold "Tahoma", 12 pixels times the display's scale).
     static LOGFONT titleFontDescription();
 
     // On a client-size change replaces the frames under the pause handshake and draws nothing,

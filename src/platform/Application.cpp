@@ -93,3 +93,8 @@ void Application::setIcon(const Picture& icon)
     if (impl)
         impl->setIcon(icon);
 }
+
+double Application::displayScale() const
+{
+    return impl ? impl->displayScale() : 1.0;
+}

@@ -68,6 +68,8 @@ public:
     void showCursor(int16_t index);
     // The icon of every window of the application.
     void setIcon(const Picture& icon);
+    // The backend's display scale; 1 while there is no backend.
+    double displayScale() const;
 
 private:
     void adoptForm(Form* form);

@@ -67,4 +67,7 @@ public:
     // Main thread. The id of the window that is the whole screen (X11's root window), as a
     // foreign window's id; 0 where the window system has none.
     virtual uint64_t rootWindow() const { return 0; }
+    // How much larger than at 96 dots per inch the display wants text and pictures drawn
+    // (DisplayScale.h), as found when the backend was made.
+    virtual double displayScale() const { return 1.0; }
 };

@@ -1,23 +1,40 @@
 #include "InfoDlg.h"
 
+#include <cmath>
+
 #include "Application.h"
 #include "Colors.h"
 #include "SystemServices.h"
 
 namespace {
 
+// The layout's lengths and its font's height are those of 96 dots per inch, enlarged by the
+// display's scale.
+int scaled(int length)
+{
+    return int(std::lround(length * app().displayScale()));
+}
+
+LOGFONT scaledFormFont()
+{
+    LOGFONT font = defaultFormFont();
+    font.lfHeight = -scaled(-font.lfHeight);
+    return font;
+}
+
 template <class T>
 T* place(Control& parent, int left, int top, int width, int height)
 {
     T* control = new T();
     parent.InsertControl(control);
-    control->SetBounds(left, top, width, height);
+    control->SetBounds(scaled(left), scaled(top), scaled(width), scaled(height));
     return control;
 }
 
 Label* label(Control& parent, int left, int top, std::string caption)
 {
     Label* l = place<Label>(parent, left, top, 0, 13);
+    l->SetFont(scaledFormFont(), clWindowText);
     l->SetCaption(std::move(caption));
     return l;
 }
@@ -28,16 +45,16 @@ TSettingsDlg::TSettingsDlg()
 {
     borderStyle = BorderStyle::bsDialog;
     Caption = "Panorama Screensaver";
-    Width = 273;
-    Height = 110;
-    ScreenLeft = 50;
-    ScreenTop = 48;
+    Width = scaled(273);
+    Height = scaled(110);
+    ScreenLeft = scaled(50);
+    ScreenTop = scaled(48);
     Color = clBtnFace;
 
     GroupBox1 = place<GroupBox>(*this, 4, 4, 265, 69);
     Label1 = label(*GroupBox1, 16, 12, "Created with Corvanta");
     Label2 = label(*GroupBox1, 16, 44, ORBIVIEW_WEB_ADDRESS_DISPLAY);
-    LOGFONT linkFont = defaultFormFont();
+    LOGFONT linkFont = scaledFormFont();
     linkFont.lfUnderline = 1;
     Label2->SetFont(linkFont, clBlue);
     Label2->SetCursor(crHandPoint);

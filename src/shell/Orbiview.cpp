@@ -1,6 +1,8 @@
 #include "Orbiview.h"
 
 #include "Application.h"
+#include "DisplayScale.h"
+#include "PictureScale.h"
 #include "Resources.h"
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
@@ -28,8 +30,10 @@ void TOrbiviewMain::FormCreate()
         borderStyle = BorderStyle::bsSizeable;
         formStyle = FormStyle::fsNormal;
     }
+    // Enlarged pixel by pixel on a dense display, where the system's own cursors are larger too.
+    const int cursorScale = wholeScale(app().displayScale());
     for (int16_t index = TPanoPanel::CRLEFT; index <= TPanoPanel::NAVISIZE; ++index)
-        app().setCursor(index, cursorPicture(index));
+        app().setCursor(index, enlarged(cursorPicture(index), cursorScale));
     app().setIcon(applicationIcon());
 }
 

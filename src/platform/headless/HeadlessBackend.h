@@ -28,6 +28,7 @@ public:
     void messageBox(const std::string& title, const std::string& text) override;
     void showCursor(int16_t index, const Picture* picture) override;
     void setIcon(const Picture& icon) override;
+    double displayScale() const override { return scale; }
 
     // What the tests look at. Main thread (the thread that runs the forms).
 
@@ -36,6 +37,8 @@ public:
     int pumpPaints();
     // The size a maximized borderless window takes (the screen); 1280 x 800 unless set.
     void setScreenSize(int width, int height);
+    // The display scale the backend reports; 1 unless set.
+    void setDisplayScale(double factor) { scale = factor; }
     // A resize by the user: the window's new client size, reported to the form and invalidated.
     void resize(Form& form, int width, int height);
 
@@ -74,6 +77,7 @@ private:
 
     // Main thread.
     int screenWidth = 1280, screenHeight = 800;
+    double scale = 1.0;
     std::vector<CursorShown> cursors;
     std::vector<MessageBoxShown> boxes;
     Picture appIcon;

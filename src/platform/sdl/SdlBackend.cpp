@@ -7,6 +7,7 @@
 
 #include "Exception.h"
 #include "Form.h"
+#include "SdlDisplayScale.h"
 #include "SdlState.h"
 #include "SdlWindow.h"
 #include "TerminationSignals.h"
@@ -34,7 +35,7 @@ int currentDisplay()
 
 class SdlBackend final : public Backend {
 public:
-    explicit SdlBackend(uint32_t requestEvent)
+    explicit SdlBackend(uint32_t requestEvent) : scale(sdlDisplayScale())
     {
         state.requestEvent = requestEvent;
         active = &state;
@@ -129,6 +130,8 @@ public:
         return driver && std::strcmp(driver, "x11") == 0 ? x11RootWindow() : 0;
     }
 
+    double displayScale() const override { return scale; }
+
 private:
     bool anyShown() const
     {
@@ -139,6 +142,7 @@ private:
     }
 
     SdlState state;
+    const double scale;
 };
 
 }  // namespace

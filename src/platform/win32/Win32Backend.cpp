@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "DisplayScale.h"
 #include "ErrorText.h"
 #include "Exception.h"
 #include "WideText.h"
@@ -37,9 +38,40 @@ bool pointerIsOurs(const Win32State& state)
     return false;
 }
 
+// A function of user32 that older systems lack, or null.
+template <class Function>
+Function user32Function(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (!user32)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+// Draws in the display's own pixels, so that the system does not stretch our windows on a dense
+// display: the title, the cursors and the dialog are enlarged by our own scale instead.
+void declareDpiAware()
+{
+    if (const auto declare = user32Function<BOOL(WINAPI*)()>("SetProcessDPIAware"))
+        declare();
+}
+
+// The system's dots per inch: GetDpiForSystem where the system has it, else the screen's.
+double systemDpi()
+{
+    if (const auto get = user32Function<UINT(WINAPI*)()>("GetDpiForSystem"))
+        return double(get());
+    const HDC screen = GetDC(nullptr);
+    if (!screen)
+        return 0;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 class Win32Backend final : public Backend {
 public:
-    explicit Win32Backend(HINSTANCE instance)
+    explicit Win32Backend(HINSTANCE instance) : scale(scaleOfDpi(systemDpi()))
     {
         state.instance = instance;
         state.mainThread = GetCurrentThreadId();
@@ -64,6 +96,8 @@ public:
     {
         return std::make_unique<Win32Window>(state, form);
     }
+
+    double displayScale() const override { return scale; }
 
     void run(Application& app) override
     {
@@ -134,6 +168,7 @@ private:
     }
 
     Win32State state;
+    const double scale;
 };
 
 }  // namespace
@@ -147,6 +182,7 @@ std::unique_ptr<Backend> makeWin32Backend()
 {
     if (active)
         throw std::logic_error("a Win32 backend exists already");
+    declareDpiAware();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
