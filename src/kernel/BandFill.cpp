@@ -1,5 +1,6 @@
 #include "BandFill.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "FixedPoint.h"
@@ -7,9 +8,11 @@
 namespace kernel {
 namespace {
 
-bool insideSource(const coordEntry& point, const SourceImage& source)
+// The point's pixel and its exact position (the point less the rounding) lie inside the source.
+bool insideSource(const coordEntry& point, const SourceImage& source, int32_t rounding)
 {
-    return inRange(point.sx, source.widthFixed) && inRange(point.sy, source.heightFixed);
+    return inRange(point.sx, source.widthFixed) &&
+           inRange(point.sy - rounding, source.heightFixed - rounding);
 }
 
 template <class Sampler>
@@ -19,15 +22,18 @@ void fillPixelsWith(const Sampler& sample, const BandTarget& target, int32_t k, 
     const SourceImage& source = target.source;
     const Band& band = target.band;
     uint32_t* out = target.out + ptrdiff_t(k) * target.stride;
+    const int32_t rounding = samplingRounding(target.interpolate);
     for (int32_t x = xBegin; x < xEnd; ++x) {
         const coordEntry p = band.from[x], q = band.to[x];
         const int32_t sx = p.sx + k * ((q.sx >> band.shift) - (p.sx >> band.shift));
         const int32_t sy = p.sy + k * ((q.sy >> band.shift) - (p.sy >> band.shift));
-        if (insideSource(p, source) && insideSource(q, source))
+        if (insideSource(p, source, rounding) && insideSource(q, source, rounding))
             out[x] = sample(sx, sy);  // coordinates are linear down the column: all inside
+        else if (inRange(sy - rounding, source.heightFixed))
+            out[x] =
+                sample(wrapColumn(sx, source.widthFixed), std::min(sy, source.heightFixed - 1));
         else
-            out[x] = inRange(sy, source.heightFixed) ? sample(wrapColumn(sx, source.widthFixed), sy)
-                                                     : OUTSIDE_COLOUR;
+            out[x] = OUTSIDE_COLOUR;
     }
 }
 
@@ -46,13 +52,16 @@ void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEn
 void fillBand(const _renderImageParams& params, const Band& band, bool vector)
 {
     const SourceImage source{params.srcPixels, params.srcWidth, params.srcHeight,
-                             params.srcWidthFixed, params.srcHeightFixed};
+                             params.srcWidthFixed, params.srcHeightFixed,
+                             panoramaCloses(params)};
     const BandTarget target{source, band, params.interpolate != 0,
                             params.destPixels + ptrdiff_t(band.firstRow) * params.destWidth,
                             params.destWidth};
-    const int32_t vectorEnd = vector && vectorFillSuits(source) ? params.destWidth & ~7 : 0;
-    if (vectorEnd > 0) fillBandAvx2(target, vectorEnd);
-    for (int32_t k = 0; k < band.rowCount; ++k) fillPixels(target, k, vectorEnd, params.destWidth);
+    const int32_t vectorEnd = vector && vectorFillSuits(source)
+                                  ? band.xBegin + ((band.xEnd - band.xBegin) & ~7)
+                                  : band.xBegin;
+    if (vectorEnd > band.xBegin) fillBandAvx2(target, band.xBegin, vectorEnd);
+    for (int32_t k = 0; k < band.rowCount; ++k) fillPixels(target, k, vectorEnd, band.xEnd);
 }
 
 }  // namespace kernel

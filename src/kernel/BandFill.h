@@ -9,17 +9,22 @@
 
 namespace kernel {
 
-// A band: rowCount destination rows from firstRow down. Destination column x takes the point
-// from[x] in the band's first row and advances by (to[x] >> shift) - (from[x] >> shift) per
-// row. A column whose two end points both lie inside the source is sampled without tests; in
-// any other column each point is brought into the source horizontally (wrapColumn) and gets
-// OUTSIDE_COLOUR when it lies above the first or below the last source row.
+// A band: columns xBegin .. xEnd - 1 of rowCount destination rows from firstRow down.
+// Destination column x takes the point from[x] in the band's first row and advances by
+// (to[x] >> shift) - (from[x] >> shift) per row. A column whose two end points both lie inside
+// the source is sampled without tests; in any other column each point is brought into the
+// source horizontally (wrapColumn) and gets OUTSIDE_COLOUR when its exact position (the point
+// less the rounding of nearest sampling) lies above the first or below the last source row;
+// nearest sampling reads a point whose exact position lies in the last row but whose rounded
+// one does not from the last row.
 struct Band {
     const coordEntry* from;
     const coordEntry* to;
     int32_t shift;
     int32_t firstRow;
     int32_t rowCount;
+    int32_t xBegin;
+    int32_t xEnd;
 };
 
 // Writes every pixel of the band; with vector true (AVX2) eight columns at a time where the
@@ -41,7 +46,7 @@ void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEn
 // Whether the vector fill serves the source: at least 2 x 2 pixels, fewer than 2^31 of them.
 bool vectorFillSuits(const SourceImage& source);
 
-// Columns 0 .. xEnd - 1 (a multiple of 8) of the band, eight at a time.
-void fillBandAvx2(const BandTarget& target, int32_t xEnd);
+// Columns xBegin .. xEnd - 1 (xEnd - xBegin a multiple of 8) of the band, eight at a time.
+void fillBandAvx2(const BandTarget& target, int32_t xBegin, int32_t xEnd);
 
 }  // namespace kernel

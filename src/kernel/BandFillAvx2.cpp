@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "BandFill.h"
+#include "FixedPoint.h"
 
 // Functions that use AVX2; they only run where the processor has it.
 #define KERNEL_AVX2 __attribute__((target("avx2")))
@@ -41,16 +42,23 @@ KERNEL_AVX2 inline __m256i swapMiddleQuarters(__m256i v)
 // Constants of one band.
 struct BandConstants {
     __m256i widthFixed, widthFixedLast, widthFixedFlipped, heightFixedFlipped;
+    // The sampling's rounding, and heightFixed less it: the rows where both a point's pixel and
+    // its exact position lie inside the source (less the rounding).
+    __m256i rounding, insideRowsFlipped;
+    __m256i heightFixedLast;  // heightFixed - 1
     __m256i width, widthMinusOne, widthLast, heightLast;  // srcWidth, - 1, - 2; srcHeight - 2
     __m256i lastAboveRow;  // offset of the last pixel of the last row but one
 };
 
-KERNEL_AVX2 inline BandConstants bandConstants(const SourceImage& s)
+KERNEL_AVX2 inline BandConstants bandConstants(const SourceImage& s, int32_t rounding)
 {
     return {_mm256_set1_epi32(s.widthFixed),
             _mm256_set1_epi32(s.widthFixed - 1),
             _mm256_set1_epi32(s.widthFixed ^ INT32_MIN),
             _mm256_set1_epi32(s.heightFixed ^ INT32_MIN),
+            _mm256_set1_epi32(rounding),
+            _mm256_set1_epi32((s.heightFixed - rounding) ^ INT32_MIN),
+            _mm256_set1_epi32(s.heightFixed - 1),
             _mm256_set1_epi32(s.width),
             _mm256_set1_epi32(s.width - 1),
             _mm256_set1_epi32(s.width - 2),
@@ -69,28 +77,63 @@ KERNEL_AVX2 inline bool allLanes(__m256i mask)
     return _mm256_movemask_epi8(mask) == -1;
 }
 
-// A pixel as its channels 0 and 2 (under 0x00FF00FF) and its channel 1 (under 0x0000FF00).
-struct Channels {
-    __m256i redBlue, green;
-};
-
-KERNEL_AVX2 inline Channels channels(__m256i pixels)
+// x 256 + (y - x) f in each 16-bit lane, exact modulo 2^16: the horizontal blends, whose
+// results fit.
+KERNEL_AVX2 inline __m256i lerpExact16(__m256i x, __m256i y, __m256i f)
 {
-    return {_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00FF)),
-            _mm256_and_si256(pixels, _mm256_set1_epi32(0x0000FF00))};
+    return _mm256_add_epi16(_mm256_slli_epi16(x, 8),
+                            _mm256_mullo_epi16(_mm256_sub_epi16(y, x), f));
 }
 
-KERNEL_AVX2 inline __m256i lerpMasked(__m256i from, __m256i to, __m256i fraction, __m256i mask)
+// Channel 1 of the upper pixels in bits 0-7 and of the lower ones in bits 16-23.
+KERNEL_AVX2 inline __m256i greens(__m256i upper, __m256i lower)
 {
-    const __m256i step = _mm256_mullo_epi32(_mm256_sub_epi32(to, from), fraction);
-    return _mm256_and_si256(_mm256_add_epi32(from, _mm256_srli_epi32(step, 8)), mask);
+    const __m256i fromUpper = _mm256_setr_epi8(
+        1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
+        1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+    const __m256i fromLower = _mm256_setr_epi8(
+        -1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1,
+        -1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1);
+    return _mm256_or_si256(_mm256_shuffle_epi8(upper, fromUpper),
+                           _mm256_shuffle_epi8(lower, fromLower));
 }
 
-// a + floor((b - a) x f / 256) per channel, two channels per multiplication (see blend()).
-KERNEL_AVX2 inline Channels blend(const Channels& a, const Channels& b, __m256i f)
+// upper (256 - fy) + lower fy for pairs of 16-bit values (upper, lower) in each lane, given the
+// weights (256 - fy, fy) as 16-bit pairs: one multiply-add, whose pairs are signed, so each
+// value goes in less 2^15, which takes 2^15 x 256 off the sum.
+KERNEL_AVX2 inline __m256i verticalBlend(__m256i pairs, __m256i weights)
 {
-    return {lerpMasked(a.redBlue, b.redBlue, f, _mm256_set1_epi32(0x00FF00FF)),
-            lerpMasked(a.green, b.green, f, _mm256_set1_epi32(0x0000FF00))};
+    return _mm256_madd_epi16(_mm256_xor_si256(pairs, _mm256_set1_epi16(int16_t(0x8000))), weights);
+}
+
+// bilinearBlend() of eight pixels: the same steps, lane by lane (the horizontal ones in 16-bit
+// lanes, with the fraction in both halves of each pixel's lane).
+KERNEL_AVX2 inline __m256i bilinearBlend(__m256i a, __m256i b, __m256i c, __m256i d, __m256i fx,
+                                         __m256i fy)
+{
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    const __m256i topRB =
+        lerpExact16(_mm256_and_si256(a, redBlue), _mm256_and_si256(b, redBlue), fx2);
+    const __m256i bottomRB =
+        lerpExact16(_mm256_and_si256(c, redBlue), _mm256_and_si256(d, redBlue), fx2);
+    const __m256i green = lerpExact16(greens(a, c), greens(b, d), fx2);
+
+    // The vertical blend of each channel, from pairs (upper, lower) in 16-bit lanes.
+    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy),
+                                            _mm256_slli_epi32(fy, 16));
+    const __m256i red = verticalBlend(
+        _mm256_blend_epi16(topRB, _mm256_slli_epi32(bottomRB, 16), 0xAA), weights);
+    const __m256i blue = verticalBlend(
+        _mm256_blend_epi16(_mm256_srli_epi32(topRB, 16), bottomRB, 0xAA), weights);
+    const __m256i g = verticalBlend(green, weights);
+    // The 2^15 x 256 back, and half a level to round.
+    const __m256i half = _mm256_set1_epi32((1 << 23) + (1 << 15));
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_srli_epi32(_mm256_add_epi32(red, half), 16),
+                        _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(g, half), 8),
+                                         _mm256_set1_epi32(0xFF00))),
+        _mm256_and_si256(_mm256_add_epi32(blue, half), _mm256_set1_epi32(int32_t(0xFFFF0000u))));
 }
 
 KERNEL_AVX2 inline __m128i loadPair(const uint32_t* source, uint32_t offset)
@@ -136,10 +179,11 @@ struct ColumnBlock {
     alignas(32) int32_t fx[kBlockColumns], fy[kBlockColumns];
     bool checked[kBlockColumns / 8];  // an end point of a column of the group leaves the source
     bool anyChecked;
-    // In this row a point of the group lies more than a width outside; only checked groups can
-    // be, so the others keep false from prepareBlock.
-    bool farOut[kBlockColumns / 8];
-    bool anyFarOut;
+    // In this row the group is left to the plain fill: a point lies more than a width outside,
+    // or (bilinear, in a panorama that closes) in the last column, whose right neighbour is
+    // column 0 and not the pixel beside it in memory.
+    bool plain[kBlockColumns / 8];
+    bool anyPlain;
 };
 
 KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstants& c,
@@ -159,10 +203,10 @@ KERNEL_AVX2 inline void prepareBlock(const BandTarget& target, const BandConstan
         const __m256i endsInside =
             _mm256_and_si256(_mm256_and_si256(inRange(p.sx, c.widthFixedFlipped),
                                               inRange(q.sx, c.widthFixedFlipped)),
-                             _mm256_and_si256(inRange(p.sy, c.heightFixedFlipped),
-                                              inRange(q.sy, c.heightFixedFlipped)));
+                             _mm256_and_si256(
+                                 inRange(_mm256_sub_epi32(p.sy, c.rounding), c.insideRowsFlipped),
+                                 inRange(_mm256_sub_epi32(q.sy, c.rounding), c.insideRowsFlipped)));
         block.checked[i / 8] = !allLanes(endsInside);
-        block.farOut[i / 8] = false;
         block.anyChecked |= block.checked[i / 8];
     }
 }
@@ -208,12 +252,13 @@ KERNEL_AVX2 __attribute__((always_inline)) inline void prefetchAhead(const Sourc
 // First pass over a row of the block: what each pixel reads, then the points of the next row.
 // In a group whose end points lie inside the source every point does; in the others each point
 // is brought in horizontally by one source width and marked outside above the first or below the
-// last row, and a point further out leaves the group to the plain fill.
+// last row, and a point further out leaves the group to the plain fill; so does a bilinear point
+// in the last column of a panorama that closes.
 template <bool bilinear, bool checking>
 KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstants& c, int32_t count,
                                    ColumnBlock& block)
 {
-    block.anyFarOut = false;
+    bool anyPlain = false;  // kept out of the block, which the vector stores may alias
     for (int32_t i = 0; i < count; i += 8) {
         __m256i sx = loadAt(block.sx, i), sy = loadAt(block.sy, i);
         const __m256i dx = loadAt(block.dx, i), dy = loadAt(block.dy, i);
@@ -225,19 +270,20 @@ KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstant
             prefetchAhead<bilinear, false>(source, c, sx, sy, dx, dy);
 
         __m256i outside = _mm256_setzero_si256();
+        bool plain = false;
         if (checking && block.checked[i / 8]) {
             const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), sx);
             const __m256i beyond = _mm256_cmpgt_epi32(sx, c.widthFixedLast);
             sx = _mm256_add_epi32(sx, _mm256_and_si256(below, c.widthFixed));
             sx = _mm256_sub_epi32(sx, _mm256_and_si256(beyond, c.widthFixed));
-            const bool farOut = !allLanes(inRange(sx, c.widthFixedFlipped));
-            block.farOut[i / 8] = farOut;
-            block.anyFarOut |= farOut;
-            outside =
-                farOut ? _mm256_set1_epi32(-1)
-                       : _mm256_xor_si256(inRange(sy, c.heightFixedFlipped), _mm256_set1_epi32(-1));
+            plain = !allLanes(inRange(sx, c.widthFixedFlipped));
+            const __m256i inside = inRange(_mm256_sub_epi32(sy, c.rounding), c.heightFixedFlipped);
+            outside = plain ? _mm256_set1_epi32(-1)
+                            : _mm256_xor_si256(inside, _mm256_set1_epi32(-1));
             sx = _mm256_andnot_si256(outside, sx);  // such points read pixel 0
-            sy = _mm256_andnot_si256(outside, sy);
+            // A point whose exact position lies in the last row but whose rounded one does not
+            // reads the last row.
+            sy = _mm256_min_epi32(_mm256_andnot_si256(outside, sy), c.heightFixedLast);
         }
         __m256i x0 = _mm256_srai_epi32(sx, 8), y0 = _mm256_srai_epi32(sy, 8);
         if constexpr (bilinear) {
@@ -247,6 +293,7 @@ KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstant
             const __m256i fraction = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
             const __m256i lastColumn = _mm256_cmpgt_epi32(x0, c.widthLast);
             const __m256i lastRow = _mm256_cmpgt_epi32(y0, c.heightLast);
+            plain |= source.closes && _mm256_movemask_epi8(lastColumn) != 0;
             x0 = _mm256_add_epi32(x0, lastColumn);  // the mask is -1
             y0 = _mm256_add_epi32(y0, lastRow);
             storeAt(block.fx, i,
@@ -261,7 +308,10 @@ KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstant
                 block.offset, i,
                 _mm256_or_si256(_mm256_add_epi32(_mm256_mullo_epi32(y0, c.width), x0), outside));
         }
+        block.plain[i / 8] = plain;
+        anyPlain |= plain;
     }
+    block.anyPlain = anyPlain;
 }
 
 constexpr uint32_t kOutside = 0xFFFFFFFFu;
@@ -293,16 +343,13 @@ KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width,
         const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(below, offsets));
         const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(below, offsets + 4));
         // Left and right pixels come in the order 0 1 4 5 2 3 6 7; the fractions follow them.
-        const __m256i fx = swapMiddleQuarters(loadAt(block.fx, i));
         const __m256i fy = loadAt(block.fy, i);
-        const Channels top =
-            blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88))),
-                  channels(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD))), fx);
-        const Channels bottom =
-            blend(channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88))),
-                  channels(_mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD))), fx);
-        const Channels mixed = blend(top, bottom, swapMiddleQuarters(fy));
-        const __m256i pixels = swapMiddleQuarters(_mm256_or_si256(mixed.redBlue, mixed.green));
+        const __m256i pixels = swapMiddleQuarters(bilinearBlend(
+            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88)),
+            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD)),
+            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88)),
+            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD)),
+            swapMiddleQuarters(loadAt(block.fx, i)), swapMiddleQuarters(fy)));
         const __m256i outside = _mm256_cmpgt_epi32(_mm256_setzero_si256(), fy);
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + i),
@@ -330,11 +377,11 @@ bool vectorFillSuits(const SourceImage& source)
            int64_t{source.width} * source.height <= INT32_MAX;
 }
 
-KERNEL_AVX2 void fillBandAvx2(const BandTarget& target, int32_t xEnd)
+KERNEL_AVX2 void fillBandAvx2(const BandTarget& target, int32_t xFrom, int32_t xEnd)
 {
-    const BandConstants c = bandConstants(target.source);
+    const BandConstants c = bandConstants(target.source, samplingRounding(target.interpolate));
     ColumnBlock block;
-    for (int32_t xBegin = 0; xBegin < xEnd; xBegin += kBlockColumns) {
+    for (int32_t xBegin = xFrom; xBegin < xEnd; xBegin += kBlockColumns) {
         const int32_t count = xEnd - xBegin < kBlockColumns ? xEnd - xBegin : kBlockColumns;
         prepareBlock(target, c, xBegin, count, block);
         for (int32_t k = 0; k < target.band.rowCount; ++k) {
@@ -346,9 +393,9 @@ KERNEL_AVX2 void fillBandAvx2(const BandTarget& target, int32_t xEnd)
             else
                 block.anyChecked ? fillBlockRow<false, true>(s, c, count, block, out)
                                  : fillBlockRow<false, false>(s, c, count, block, out);
-            if (block.anyFarOut)
+            if (block.anyPlain)
                 for (int32_t i = 0; i < count; i += 8)
-                    if (block.farOut[i / 8]) fillPixels(target, k, xBegin + i, xBegin + i + 8);
+                    if (block.plain[i / 8]) fillPixels(target, k, xBegin + i, xBegin + i + 8);
         }
     }
 }

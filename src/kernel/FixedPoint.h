@@ -22,6 +22,12 @@ inline int32_t toFixed(double real)
     return static_cast<int32_t>(scaled);
 }
 
+// What nearest sampling adds to its coordinates, half a pixel, so that truncating them rounds.
+inline int32_t samplingRounding(bool interpolate)
+{
+    return interpolate ? 0 : 128;
+}
+
 // The horizontal position brought into [0, widthFixed): by one source width when that suffices,
 // as the host's views need, and by a true modulo for anything further out.
 inline int32_t wrapColumn(int32_t sx, int32_t widthFixed)

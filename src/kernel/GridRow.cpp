@@ -42,7 +42,7 @@ RowGeometry rowGeometry(const _renderImageParams& params, int32_t y)
 coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& row, int32_t x)
 {
     const double ppr = params.pixelsPerRadian;
-    const int32_t rounding = params.interpolate ? 0 : 128;
+    const int32_t rounding = samplingRounding(params.interpolate);
     const double u = (static_cast<double>(x) - params.centerColumn) * row.stepTangent;
     const double s = std::sqrt(u * u + 1.0);
     const double e = params.spherical ? ppr * std::atan(row.height / (s * ppr)) : row.height / s;
@@ -51,19 +51,19 @@ coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& ro
 }
 
 void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
-                    int32_t shift, coordEntry* table, bool vector)
+                    int32_t shift, int32_t xBegin, int32_t xEnd, coordEntry* table, bool vector)
 {
-    const int32_t end = params.destWidth + step - 1;
+    const int32_t end = xEnd + step - 1;
     if (vector)
-        projectGridColumnsAvx2(params, row, step, end, table);
+        projectGridColumnsAvx2(params, row, step, xBegin, end, table);
     else
-        for (int32_t x = 0; x < end; x += step) table[x] = projectColumn(params, row, x);
+        for (int32_t x = xBegin; x < end; x += step) table[x] = projectColumn(params, row, x);
 
     // The entries between two grid columns, backward from the right one. Step 1 has none, and
     // its neighbouring columns may lie at opposite coordinate limits, too far apart for int32.
     if (step == 1) return;
-    if (vector && step == 8) return interpolateGridColumnsAvx2(end, table);
-    for (int32_t x = step; x < end; x += step) {
+    if (vector && step == 8) return interpolateGridColumnsAvx2(xBegin, end, table);
+    for (int32_t x = xBegin + step; x < end; x += step) {
         const coordEntry right = table[x], left = table[x - step];
         const int32_t dx = (right.sx >> shift) - (left.sx >> shift);
         const int32_t dy = (right.sy >> shift) - (left.sy >> shift);

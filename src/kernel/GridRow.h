@@ -19,24 +19,25 @@ struct RowGeometry {
 
 RowGeometry rowGeometry(const _renderImageParams& params, int32_t y);
 
-// Fills entries 0 .. the last grid column at or beyond destWidth - 1 of table: the grid columns
-// x = 0, step, 2 step, ... projected exactly, the entries between them interpolated backward
-// from each grid column with increments shifted right by shift (0 for step 1, else 3).
-// With vector true the AVX2 and FMA functions below do the work (the same bits).
+// Fills entries xBegin .. the last grid column at or beyond xEnd - 1 of table (xBegin a multiple
+// of step): the grid columns x = xBegin, xBegin + step, ... projected exactly, the entries
+// between them interpolated backward from each grid column with increments shifted right by
+// shift (log2 of step). With vector true the AVX2 and FMA functions below do the work (the same
+// bits).
 void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,
-                    int32_t shift, coordEntry* table, bool vector);
+                    int32_t shift, int32_t xBegin, int32_t xEnd, coordEntry* table, bool vector);
 
 // The projected entry of destination column x, with the standard library's functions.
 coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& row, int32_t x);
 
-// Entries x = 0, step, ... while x < end, the same as projectColumn gives; the arctangents are
-// taken from a fast approximation wherever its error bound decides the truncated result, and
-// from the standard library elsewhere.
+// Entries x = xBegin, xBegin + step, ... while x < end, the same as projectColumn gives; the
+// arctangents are taken from a fast approximation wherever its error bound decides the truncated
+// result, and from the standard library elsewhere.
 void projectGridColumnsAvx2(const _renderImageParams& params, const RowGeometry& row, int32_t step,
-                            int32_t end, coordEntry* table);
+                            int32_t xBegin, int32_t end, coordEntry* table);
 
-// For step 8: entries x - 7 .. x - 1 of every grid column x > 0 below end, interpolated as
+// For step 8: entries x - 7 .. x - 1 of every grid column x > xBegin below end, interpolated as
 // projectGridRow does.
-void interpolateGridColumnsAvx2(int32_t end, coordEntry* table);
+void interpolateGridColumnsAvx2(int32_t xBegin, int32_t end, coordEntry* table);
 
 }  // namespace kernel

@@ -50,8 +50,8 @@ KERNEL_AVX2_FMA inline __m128i fixedOfAtan(__m256d x, __m256d scale, __m256d off
 }  // namespace
 
 KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
-                                            const RowGeometry& row, int32_t step, int32_t end,
-                                            coordEntry* table)
+                                            const RowGeometry& row, int32_t step, int32_t xBegin,
+                                            int32_t end, coordEntry* table)
 {
     const __m256d ppr = _mm256_set1_pd(params.pixelsPerRadian);
     const __m256d centre = _mm256_set1_pd(params.centerColumn);
@@ -60,10 +60,10 @@ KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
     const __m256d horizonRow = _mm256_set1_pd(params.horizonRow);
     const __m256d height = _mm256_set1_pd(row.height);
     const __m256d one = _mm256_set1_pd(1.0);
-    const __m128i rounding = _mm_set1_epi32(params.interpolate ? 0 : 128);
+    const __m128i rounding = _mm_set1_epi32(samplingRounding(params.interpolate));
     const __m256d laneColumns = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
 
-    int32_t x = 0;
+    int32_t x = xBegin;
     for (; x + 3 * step < end; x += 4 * step) {
         const __m256d columns = _mm256_add_pd(_mm256_set1_pd(x), laneColumns);
         const __m256d u = _mm256_mul_pd(_mm256_sub_pd(columns, centre), stepTangent);
@@ -90,11 +90,11 @@ KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
     for (; x < end; x += step) table[x] = projectColumn(params, row, x);
 }
 
-KERNEL_AVX2_FMA void interpolateGridColumnsAvx2(int32_t end, coordEntry* table)
+KERNEL_AVX2_FMA void interpolateGridColumnsAvx2(int32_t xBegin, int32_t end, coordEntry* table)
 {
     const __m256i far = _mm256_setr_epi32(7, 7, 6, 6, 5, 5, 4, 4);
     const __m256i near = _mm256_setr_epi32(3, 3, 2, 2, 1, 1, 0, 0);
-    for (int32_t x = 8; x < end; x += 8) {
+    for (int32_t x = xBegin + 8; x < end; x += 8) {
         const __m128i right = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + x));
         const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + x - 8));
         const __m256i step = _mm256_broadcastq_epi64(

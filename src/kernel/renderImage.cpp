@@ -3,6 +3,7 @@
 // interpolated in between.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +22,12 @@ constexpr int32_t kGridStep = 8;
 // it and below it.
 constexpr int32_t kExactBandAbove = 13;
 constexpr int32_t kExactBandBelow = 4;
+// Near a pole the grid's straight lines stray furthest from the projection's curves: the pixels
+// within kFineReach pixels of the pole are filled on a grid of every other column of every
+// other row.
+constexpr int32_t kFineReach = 128;
+constexpr int32_t kFineStep = 2;
+constexpr int32_t kFineShift = 1;
 constexpr int32_t kMaxDestinationSide = 1 << 24;
 constexpr int32_t kMaxSourceSide = kCoordinateLimit >> 8;
 
@@ -64,25 +71,88 @@ coordEntry* tableOf(const _renderImageParams& p, int32_t y, int32_t step)
     return (y & step) ? p.coordTable0 : p.coordTable1;
 }
 
-// Rows y = firstRow, firstRow + 1, ... while y <= endRow, each projected exactly and the row
-// above it (y - 1) filled from y's coordinates: rows firstRow - 1 .. endRow - 1, but none above
-// row 0.
-void renderRowsExactly(const Implementation& implementation, int32_t firstRow, int32_t endRow,
+// Rows from .. end - 1, each projected exactly and filled from its own coordinates.
+void renderRowsExactly(const Implementation& implementation, int32_t from, int32_t end,
                        const _renderImageParams& p)
 {
-    for (int32_t y = firstRow; y <= endRow; ++y) {
-        coordEntry* current = tableOf(p, y, 1);
-        projectGridRow(p, rowGeometry(p, y), 1, 0, current, implementation.vectorProjection);
-        if (y == 0) continue;
-        fillBand(p, Band{.from = current, .to = current, .shift = 0, .firstRow = y - 1, .rowCount = 1},
+    for (int32_t y = from; y < end; ++y) {
+        coordEntry* table = tableOf(p, y, 1);
+        projectGridRow(p, rowGeometry(p, y), 1, 0, 0, p.destWidth, table,
+                       implementation.vectorProjection);
+        fillBand(p,
+                 Band{.from = table,
+                      .to = table,
+                      .shift = 0,
+                      .firstRow = y,
+                      .rowCount = 1,
+                      .xBegin = 0,
+                      .xEnd = p.destWidth},
                  implementation.vectorFill);
     }
 }
 
+// The destination row through which the zenith or the nadir is seen (at the centre column): far
+// outside the view, or not a number, when the view looks nowhere near a pole.
+double poleRow(const _renderImageParams& p)
+{
+    return p.destHeight * 0.5 + p.pixelsPerRadian / (p.planeScale * std::tan(p.tilt));
+}
+
+struct Columns {
+    int32_t begin, end;
+};
+
+// The columns of rows top .. bottom that the fine grid fills, given the pole's row (within
+// kFineReach of it): those within kFineReach of the pole, from a grid column on.
+Columns fineColumns(const _renderImageParams& p, double pole, int32_t top, int32_t bottom)
+{
+    const double rows = std::max({top - pole, pole - bottom, 0.0});
+    const double reach = std::sqrt(std::max(double(kFineReach) * kFineReach - rows * rows, 0.0));
+    const double centre = p.centerColumn, width = p.destWidth;
+    const int32_t begin = int32_t(std::clamp(std::floor(centre - reach), 0.0, width)) & ~7;
+    return {begin, int32_t(std::clamp(std::ceil(centre + reach) + 1, double(begin), width))};
+}
+
+// The band's columns filled between the grid rows above and below it, but for the fine columns,
+// which are filled between the rows of the fine grid (on the tables of fine).
+void fillBandNearPole(const Implementation& implementation, const Band& band, Columns columns,
+                      const _renderImageParams& p, const _renderImageParams& fine)
+{
+    Band outer = band;
+    outer.xEnd = columns.begin;
+    fillBand(p, outer, implementation.vectorFill);
+    outer.xBegin = columns.end;
+    outer.xEnd = band.xEnd;
+    fillBand(p, outer, implementation.vectorFill);
+
+    const auto project = [&](int32_t y) {
+        coordEntry* table = tableOf(fine, y, kFineStep);
+        projectGridRow(fine, rowGeometry(fine, y), kFineStep, kFineShift, columns.begin,
+                       columns.end, table, implementation.vectorProjection);
+        return table;
+    };
+    const int32_t bandEnd = band.firstRow + band.rowCount;
+    const coordEntry* above = project(band.firstRow);
+    for (int32_t top = band.firstRow; top < bandEnd; top += kFineStep) {
+        const coordEntry* below = project(top + kFineStep);
+        fillBand(fine,
+                 Band{.from = above,
+                      .to = below,
+                      .shift = kFineShift,
+                      .firstRow = top,
+                      .rowCount = std::min(kFineStep, bandEnd - top),
+                      .xBegin = columns.begin,
+                      .xEnd = columns.end},
+                 implementation.vectorFill);
+        above = below;
+    }
+}
+
 // Rows firstRow .. endRow - 1 of the frame (firstRow a multiple of 8): every band of eight rows
-// filled between the grid rows above and below it. Where the jump test rejects a band (rows
-// switch over the pole there), the rows from 13 above its lower grid row to 4 below it are
-// rendered exactly instead, on the third and fourth tables. A call over part of the frame gives
+// filled between the grid rows above and below it, but for its pixels near a pole, which are
+// filled on the fine grid (on the third and fourth tables). Where the jump test rejects a band
+// (rows switch over the pole there), the rows from 13 above its lower grid row to 4 below it are
+// rendered exactly instead, on the third and fourth tables too. A call over part of the frame gives
 // its rows the same bits as a call over the whole frame: it projects the grid row above its rows
 // and those below them whose exact band reaches into them, and it redoes a band once the fills
 // that overlap it are done.
@@ -97,27 +167,34 @@ void renderFrameRows(const Implementation& implementation, int32_t firstRow, int
     exact.coordTable0 = p.coordTable2;
     exact.coordTable1 = p.coordTable3;
     const auto redo = [&](int32_t y) {
-        renderRowsExactly(implementation, std::max({y - kExactBandAbove + 1, firstRow + 1, 0}),
-                          std::min({y + kExactBandBelow + 1, endRow, p.destHeight}), exact);
+        renderRowsExactly(implementation, std::max(y - kExactBandAbove, firstRow),
+                          std::min(y + kExactBandBelow + 1, endRow), exact);
     };
 
+    const double pole = poleRow(p);
     bool previousJumped = false;
     int32_t y = gridFrom;
     for (; y < gridEnd; y += kGridStep) {
         coordEntry* current = tableOf(p, y, kGridStep);
         const coordEntry* previous = tableOf(p, y + kGridStep, kGridStep);
-        projectGridRow(p, rowGeometry(p, y), kGridStep, 3, current, implementation.vectorProjection);
+        projectGridRow(p, rowGeometry(p, y), kGridStep, 3, 0, p.destWidth, current,
+                       implementation.vectorProjection);
         if (y == gridFrom) continue;  // no band above the first grid row
         const bool jumped = coordinatesJump(p);
         const int32_t bandTop = y - kGridStep;
         if (!jumped && bandTop >= firstRow && bandTop < endRow) {
-            fillBand(p,
-                     Band{.from = previous,
-                          .to = current,
-                          .shift = 3,
-                          .firstRow = bandTop,
-                          .rowCount = std::min(y, p.destHeight) - bandTop},
-                     implementation.vectorFill);
+            const Band band{.from = previous,
+                            .to = current,
+                            .shift = 3,
+                            .firstRow = bandTop,
+                            .rowCount = std::min(y, p.destHeight) - bandTop,
+                            .xBegin = 0,
+                            .xEnd = p.destWidth};
+            if (y > pole - kFineReach && bandTop <= pole + kFineReach)
+                fillBandNearPole(implementation, band, fineColumns(p, pole, bandTop, y - 1), p,
+                                 exact);
+            else
+                fillBand(p, band, implementation.vectorFill);
         }
         // The band below a rejected one was the last fill to reach into its exact rows.
         if (previousJumped) redo(bandTop);
@@ -140,7 +217,7 @@ int32_t renderImageWith(const Implementation& implementation, int32_t step, int3
     if (status) *status = -1;
     if (!params || !callIsSound(step, firstRow, endRow, *params)) return 0;
     if (step == 1)
-        renderRowsExactly(implementation, firstRow, endRow, *params);
+        renderRowsExactly(implementation, std::max(firstRow - 1, 0), endRow, *params);
     else
         renderFrameRows(implementation, firstRow, endRow, *params);
     return 0;

@@ -2,7 +2,10 @@
 // The record the renderer hands the projection kernel for one frame, and the kernel's entry.
 // One declaration serves the host and the module: fields in this order, each aligned to its size.
 
+#include <cmath>
 #include <cstdint>
+
+#include "ViewAngles.h"
 
 // One entry of a coordinate table: the fixed-point (24.8) source column and row seen by one
 // destination column of one grid row.
@@ -22,8 +25,9 @@ struct _renderImageParams {
     double pixelsPerRadian;
     coordEntry* coordTable0;  // grid rows y with (y & step) != 0
     coordEntry* coordTable1;  // grid rows y with (y & step) == 0
-    coordEntry* coordTable2;  // the rows rendered exactly (around the poles), y odd
-    coordEntry* coordTable3;  // the rows rendered exactly, y even
+    coordEntry* coordTable2;  // the rows rendered exactly and those of the finer grid around the
+                              // poles: y odd, or y & 2 for the finer grid
+    coordEntry* coordTable3;  // the others of those rows
     uint8_t spherical;
     double horizonRow;
     uint8_t interpolate;
@@ -35,6 +39,13 @@ struct _renderImageParams {
     int32_t srcWidth;       // also the source row stride in pixels
     int32_t srcHeight;
 };
+
+// Whether the panorama closes horizontally: a full turn spans the source width, to within the
+// 1/256 pixel of the coordinates. Then column 0 is the right neighbour of the last column.
+inline bool panoramaCloses(const _renderImageParams& p)
+{
+    return std::fabs(kernel::kTwoPi * p.pixelsPerRadian - p.srcWidth) < 1.0 / 256;
+}
 
 // The colour given to destination pixels that look above the first or below the last source row.
 inline constexpr uint32_t OUTSIDE_COLOUR = 0xFF808080u;

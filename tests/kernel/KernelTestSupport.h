@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "ExactProjection.h"
+#include "Implementation.h"
 #include "KernelFrame.h"
 #include "renderImageParams.h"
 
@@ -41,6 +42,29 @@ inline void renderFrame(KernelFrame& frame)
     EXPECT_EQ(status, -1);
 }
 
+// The plain implementation and the one the processor runs.
+inline const kernel::Implementation kImplementations[] = {{false, false},
+                                                          kernel::processorImplementation()};
+
+// One frame call with a given implementation.
+inline void renderFrameWith(KernelFrame& frame, const kernel::Implementation& implementation)
+{
+    int32_t status = 0;
+    EXPECT_EQ(kernel::renderImageWith(implementation, 8, 0, frame.params.destHeight, &status,
+                                      &frame.params),
+              0);
+}
+
+// The largest difference of two pixels in any of their three colour channels.
+inline int32_t channelDifference(uint32_t a, uint32_t b)
+{
+    int32_t largest = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        largest =
+            std::max(largest, std::abs(int32_t(a >> shift & 255) - int32_t(b >> shift & 255)));
+    return largest;
+}
+
 inline constexpr uint32_t kUnwritten = 0x5A5A5A5Au;
 
 inline int64_t countUnwritten(const KernelFrame& frame)
@@ -48,10 +72,9 @@ inline int64_t countUnwritten(const KernelFrame& frame)
     return std::count(frame.destination.begin(), frame.destination.end(), kUnwritten);
 }
 
-// How far, in source rows, a source position is from where the kernel's sampling switches to
-// the outside colour (the top and bottom edges, half a row earlier for nearest sampling).
+// How far, in source rows, a source position is from where the picture ends (its top and bottom
+// edges), beyond which either sampling shows the outside colour.
 inline double rowsFromOutsideBoundary(const _renderImageParams& p, const exact::SourcePoint& point)
 {
-    const double row = point.row + (p.interpolate ? 0.0 : 0.5);
-    return std::min(std::fabs(row), std::fabs(row - p.srcHeight));
+    return std::min(std::fabs(point.row), std::fabs(point.row - p.srcHeight));
 }

@@ -1,37 +1,52 @@
-// The two-channels-per-multiplication blend against the blend written channel by channel, for
-// every pair of channel values and every fraction.
+// The packed bilinear blend against the blend worked out channel by channel in real numbers and
+// rounded once, for every pair of fractions (up to 256, as the vector fill uses at the last
+// column and row) and a spread of pixels: extremes in every corner and random ones.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "SourceSampler.h"
 
 namespace {
 
-// a + floor((b - a) x f / 256), the per-channel rule with an arithmetic shift.
-uint32_t channelBlend(uint32_t a, uint32_t b, uint32_t f)
+// The exact blend of one channel, rounded to the nearest level, halves up.
+uint32_t channelBlend(const uint32_t (&corner)[4], int shift, uint32_t fx, uint32_t fy)
 {
-    return uint32_t(int32_t(a) +
-                    int32_t(std::floor((int32_t(b) - int32_t(a)) * int32_t(f) / 256.0)));
+    const auto channel = [&](int i) { return double(corner[i] >> shift & 255); };
+    const double x = fx / 256.0, y = fy / 256.0;
+    const double top = channel(0) * (1 - x) + channel(1) * x;
+    const double bottom = channel(2) * (1 - x) + channel(3) * x;
+    return uint32_t(std::floor(top * (1 - y) + bottom * y + 0.5));
 }
 
-TEST(BilinearBlend, EqualsTheChannelByChannelResultForEveryInput)
+TEST(BilinearBlend, EqualsTheExactBlendRoundedOnce)
 {
+    std::vector<std::array<uint32_t, 4>> corners;
+    for (uint32_t mask = 0; mask < 16; ++mask)  // each corner black or white
+        corners.push_back({mask & 1 ? 0xFFFFFFu : 0, mask & 2 ? 0xFFFFFFu : 0,
+                           mask & 4 ? 0xFFFFFFu : 0, mask & 8 ? 0xFFFFFFu : 0});
+    std::mt19937 random(5);
+    for (int i = 0; i < 48; ++i)  // the top byte must not matter
+        corners.push_back({uint32_t(random()), uint32_t(random()), uint32_t(random()),
+                           uint32_t(random())});
+
     int64_t wrong = 0;
-    for (uint32_t a = 0; a < 256; ++a)
-        for (uint32_t b = 0; b < 256; ++b) {
-            // Each channel sees another pair of values; the top byte must not matter.
-            const uint32_t first = 0xFF000000u | (a ^ 0x5Au) << 16 | (255 - a) << 8 | a;
-            const uint32_t second = 0x7F000000u | (255 - b) << 16 | (b ^ 0xA5u) << 8 | b;
-            for (uint32_t f = 0; f < 256; ++f) {
+    for (const auto& four : corners) {
+        const uint32_t corner[4] = {four[0], four[1], four[2], four[3]};
+        for (uint32_t fx = 0; fx <= 256; ++fx)
+            for (uint32_t fy = 0; fy <= 256; ++fy) {
                 uint32_t want = 0;
                 for (int shift = 0; shift < 24; shift += 8)
-                    want |= channelBlend(first >> shift & 255, second >> shift & 255, f) << shift;
-                wrong += kernel::blend(first, second, f) != want;
+                    want |= channelBlend(corner, shift, fx, fy) << shift;
+                wrong += kernel::bilinearBlend(corner[0], corner[1], corner[2], corner[3], fx,
+                                               fy) != want;
             }
-        }
+    }
     EXPECT_EQ(wrong, 0);
 }
 

@@ -59,12 +59,13 @@ struct ViewCase {
 };
 
 // Ordinary views of a full equirectangular sphere and of a 360-degree cylinder (-60 .. 60
-// degrees), some across the seam at column 0.
+// degrees), some across the seam at column 0, one magnified some 15 times.
 const ViewCase kOrdinaryViews[] = {
     {"sphere_level", true, 90, 0, 90},        {"sphere_wide_down", true, 200, 30, 100},
     {"sphere_narrow_up", true, 300, -20, 40}, {"sphere_across_seam", true, 0, 10, 100},
     {"sphere_seam_left", true, 355, -35, 80}, {"cylinder_level", false, 45, 0, 90},
     {"cylinder_wide", false, 120, 10, 100},   {"cylinder_across_seam", false, 2, -5, 70},
+    {"sphere_magnified", true, 30, 5, 5},
 };
 
 class OrdinaryView : public testing::TestWithParam<ViewCase> {};
@@ -89,6 +90,41 @@ TEST_P(OrdinaryView, StaysWithinOnePixelOfTheExactProjection)
     EXPECT_LE(d.maxRow, 1);
     EXPECT_LT(d.differingShare, 0.04);
     EXPECT_LT(d.outsideMismatchDistance, 0.25);
+}
+
+// Bilinear sampling keeps the fractions of its blends and rounds once: against the exact
+// projection's bilinear picture the kernel's is off by less than a tenth of a level on average
+// in each channel, in either implementation.
+TEST_P(OrdinaryView, BilinearIsUnbiased)
+{
+    const ViewCase& view = GetParam();
+    const SourcePicture source =
+        view.spherical ? colourSource(2048, 1024) : colourSource(2048, 700);
+    PanoramaShape shape;
+    if (!view.spherical) shape = {0, 360, -60, 60, false};
+    for (const kernel::Implementation& implementation : kImplementations) {
+        SCOPED_TRACE(testing::Message() << "vector " << implementation.vectorFill);
+        KernelFrame frame(source, shape, 640, 480);
+        frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, true);
+        renderFrameWith(frame, implementation);
+        const _renderImageParams& p = frame.params;
+
+        double bias[3] = {0, 0, 0};
+        int64_t inside = 0;
+        for (int32_t y = 0; y < p.destHeight; ++y)
+            for (int32_t x = 0; x < p.destWidth; ++x) {
+                const uint32_t got = frame.pixel(x, y);
+                const uint32_t want = exact::sample(p, exact::project(p, x, y));
+                if (got == OUTSIDE_COLOUR || want == OUTSIDE_COLOUR) continue;
+                ++inside;
+                for (int c = 0; c < 3; ++c)
+                    bias[c] += int32_t(got >> 8 * c & 255) - int32_t(want >> 8 * c & 255);
+            }
+        ASSERT_GT(inside, 0);
+        std::printf("%s: mean bias %.3f %.3f %.3f levels\n", view.name, bias[0] / inside,
+                    bias[1] / inside, bias[2] / inside);
+        for (const double sum : bias) EXPECT_LT(std::fabs(sum / inside), 0.1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, OrdinaryView, testing::ValuesIn(kOrdinaryViews),
@@ -124,41 +160,61 @@ TEST_P(OrdinaryView, TableEntriesStayWithinAFractionOfAPixel)
     EXPECT_LT(maxRow, 0.25);
 }
 
-// Across column 0 bilinear sampling blends the last column only with itself: a source that is
-// black but for a red last column and a blue column 0 shows red and blue, never both at once.
-TEST(Seam, BilinearDoesNotBlendTheLastColumnWithColumnZero)
-{
-    SourcePicture source{512, 256, std::vector<uint32_t>(512 * 256, 0)};
-    for (int32_t y = 0; y < source.height; ++y) {
-        source.pixels[size_t(y) * source.width] = 0x000000FF;
-        source.pixels[size_t(y) * source.width + source.width - 1] = 0x00FF0000;
-    }
-    KernelFrame frame(source, PanoramaShape{}, 640, 480);
-    frame.setView(0, 0.2, 20 * kDegree, true);  // column 0 in the middle of the view
-    renderFrame(frame);
+struct SeamCase {
+    const char* name;
+    PanoramaShape shape;
+    double pan, tilt, fov;  // degrees
+};
 
-    int64_t pureRed = 0, pureBlue = 0, both = 0;
-    for (const uint32_t pixel : frame.destination) {
-        pureRed += pixel == 0x00FF0000;
-        pureBlue += pixel == 0x000000FF;
-        both += (pixel & 0x00FF0000) && (pixel & 0x000000FF);
+// Views with the last source column in the middle: of a full sphere and a 360-degree cylinder
+// (which close), wide and narrow, and of a half turn (which does not) at its right edge.
+const SeamCase kSeamViews[] = {
+    {"sphere_fov80", {}, 0, 10, 80},
+    {"sphere_fov10", {}, 0, -5, 10},
+    {"cylinder_fov80", {0, 360, -60, 60, false}, 0, 5, 80},
+    {"cylinder_fov10", {0, 360, -60, 60, false}, 0, 0, 10},
+    {"half_turn_edge_fov10", {0, 180, -90, 90, true}, 180, 0, 10},
+};
+
+class SeamView : public testing::TestWithParam<SeamCase> {};
+
+// Bilinear sampling between the last column and the next one: column 0 where the panorama
+// closes, the last column again where it does not. Against the exact projection, the pixels
+// whose source lies between the centres of those two columns are off by a few levels at most
+// (the source jumps by up to 255 levels there), in either implementation.
+TEST_P(SeamView, BlendsTheLastColumnWithItsRightNeighbour)
+{
+    const SeamCase& view = GetParam();
+    const SourcePicture source = colourSource(2048, 1024);
+    for (const kernel::Implementation& implementation : kImplementations) {
+        SCOPED_TRACE(testing::Message() << "vector " << implementation.vectorFill);
+        KernelFrame frame(source, view.shape, 640, 480);
+        frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, true);
+        renderFrameWith(frame, implementation);
+        const _renderImageParams& p = frame.params;
+
+        int64_t strip = 0, far = 0;
+        int32_t worst = 0;
+        for (int32_t y = 0; y < p.destHeight; ++y)
+            for (int32_t x = 0; x < p.destWidth; ++x) {
+                const exact::SourcePoint point = exact::project(p, x, y);
+                if (point.column < p.srcWidth - 1) continue;
+                const int32_t off =
+                    channelDifference(frame.pixel(x, y), exact::sample(p, point));
+                ++strip;
+                far += off > 8;
+                worst = std::max(worst, off);
+            }
+        std::printf("%s: %lld pixels between the last column and the next, %.2f%% more than 8 "
+                    "levels off, worst %d\n",
+                    view.name, (long long)strip, 100.0 * far / strip, worst);
+        EXPECT_GE(strip, p.destHeight);
+        EXPECT_LE(far, strip / 100);
     }
-    EXPECT_GT(pureRed, 0);
-    EXPECT_GT(pureBlue, 0);
-    EXPECT_EQ(both, 0);
 }
 
-// A point a quarter pixel left of column 0 is sampled at srcWidth - 0.25: the last column,
-// repeated as its own right neighbour.
-TEST(Seam, QuarterPixelLeftOfColumnZeroSamplesTheLastColumn)
-{
-    SourcePicture source = colourSource(64, 32);
-    KernelFrame frame(source, PanoramaShape{}, 16, 16);
-    frame.setView(-0.25 / frame.params.pixelsPerRadian, 0, 10 * kDegree, true);
-    frame.params.horizonRow = 7;  // the centre row samples source row 7 exactly
-    renderFrame(frame);
-    EXPECT_EQ(frame.pixel(8, 8), source.pixels[7 * 64 + 63]);
-}
+INSTANTIATE_TEST_SUITE_P(Views, SeamView, testing::ValuesIn(kSeamViews),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The source pixel a nearest-sampled destination pixel shows, as a direction on the sphere.
 struct Direction {
@@ -186,17 +242,24 @@ struct PoleCase {
 };
 
 const PoleCase kPoleViews[] = {
-    {"up_past_zenith", 40, -70, 100},
-    {"straight_up", 200, -90, 120},
-    {"down_past_nadir", 300, 75, 110},
-    {"down_to_nadir", 10, 90, 90},
+    {"up_past_zenith", 40, -70, 100}, {"straight_up", 200, -90, 120},
+    {"down_past_nadir", 300, 75, 110}, {"down_to_nadir", 10, 90, 90},
+    {"nadir_low_in_view", 1, 60, 100}, {"past_zenith_fov80", 100, -80, 80},
 };
 
 class PoleView : public testing::TestWithParam<PoleCase> {};
 
+// The destination row through which the view sees the zenith or the nadir (at the centre
+// column): where the ray's forward part vanishes.
+double poleRow(const _renderImageParams& p)
+{
+    return p.destHeight * 0.5 + p.pixelsPerRadian / (p.planeScale * std::tan(p.tilt));
+}
+
 // Rows past the pole show the far side of the panorama in correct perspective and the band of
-// the switch is rendered again: every pixel is written and none is further from the exact
-// direction than two destination pixels (the redone rows take the next row's coordinates).
+// the switch is rendered again, each row from its own coordinates: every pixel is written, none
+// is further from the exact direction than two destination pixels, and the rows within 4 of the
+// pole's show the exact pixels but for a few that lie on a rounding edge.
 TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
 {
     const PoleCase& view = GetParam();
@@ -208,11 +271,16 @@ TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
     const _renderImageParams& p = frame.params;
     ASSERT_EQ(countUnwritten(frame), 0);
 
+    const double pole = poleRow(p);
     double worst = 0, worstOutsideMismatch = 0;
+    int64_t rowsAroundPole = 0, differingAroundPole = 0;
     for (int32_t y = 0; y < p.destHeight; ++y)
         for (int32_t x = 0; x < p.destWidth; ++x) {
             const exact::SourcePoint point = exact::project(p, x, y);
             const uint32_t got = frame.pixel(x, y), want = exact::sample(p, point);
+            const bool aroundPole = std::fabs(y - pole) <= 4;
+            rowsAroundPole += aroundPole;
+            differingAroundPole += aroundPole && got != want;
             if (got == want) continue;
             // At the pole the source row is a cone over the view, not linear within a grid cell.
             if (got == OUTSIDE_COLOUR || want == OUTSIDE_COLOUR)
@@ -226,6 +294,8 @@ TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
                 worst / pixelAngle);
     EXPECT_LT(worst, 2 * pixelAngle);
     EXPECT_LT(worstOutsideMismatch, 1.25);
+    EXPECT_GT(rowsAroundPole, 7 * p.destWidth);
+    EXPECT_LE(differingAroundPole, rowsAroundPole / 100);
 
     // The top (or bottom) middle pixel looks past the pole: it shows the far side.
     const int32_t edgeRow = view.tilt < 0 ? 0 : p.destHeight - 1;
@@ -233,42 +303,97 @@ TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
     EXPECT_NEAR(frame.pixel(p.centerColumn, edgeRow) % p.srcWidth, farSide, 2.0);
 }
 
+// Close to the pole the grid's straight lines stray from the projection's curves fastest.
+// Bilinear, against the exact projection: of the pixels from 32 to 128 pixels from the pole, at
+// most one in a thousand is more than 8 levels off in a channel, in either implementation.
+TEST_P(PoleView, StaysCloseToTheExactPictureAroundThePole)
+{
+    const PoleCase& view = GetParam();
+    const SourcePicture source = colourSource(2048, 1024);
+    for (const kernel::Implementation& implementation : kImplementations) {
+        SCOPED_TRACE(testing::Message() << "vector " << implementation.vectorFill);
+        KernelFrame frame(source, PanoramaShape{}, 640, 480);
+        frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, true);
+        renderFrameWith(frame, implementation);
+        const _renderImageParams& p = frame.params;
+        const double pole = poleRow(p);
+
+        int64_t near = 0, far = 0;
+        for (int32_t y = 0; y < p.destHeight; ++y)
+            for (int32_t x = 0; x < p.destWidth; ++x) {
+                const double distance = std::hypot(x - p.centerColumn, y - pole);
+                if (distance < 32 || distance > 128) continue;
+                ++near;
+                far += channelDifference(frame.pixel(x, y),
+                                         exact::sample(p, exact::project(p, x, y))) > 8;
+            }
+        std::printf("%s: %.3f%% of the pixels 32 to 128 from the pole more than 8 levels off\n",
+                    view.name, 100.0 * far / near);
+        EXPECT_GT(near, 30000);
+        EXPECT_LE(far, near / 1000);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, PoleView, testing::ValuesIn(kPoleViews),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Above the first and below the last row of a partial panorama the view shows the outside
-// colour, the boundary found row by row: the kernel and the exact projection disagree only at
-// pixels within a quarter source row of it, and the boundary does not follow the grid rows.
-TEST(PartialPanorama, ShowsTheOutsideColourBeyondItsRowsRowByRow)
-{
-    const SourcePicture source = colourSource(2000, 500);
-    const PanoramaShape cylinder{0, 360, -30, 30, false};
-    for (const double tilt : {-40.0, 40.0})
-        for (const bool interpolate : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "tilt " << tilt << " interpolate " << interpolate);
-            KernelFrame frame(source, cylinder, 641, 479);
-            frame.setView(1.0, tilt * kDegree, 90 * kDegree, interpolate);
-            renderFrame(frame);
-            const _renderImageParams& p = frame.params;
+struct EdgeCase {
+    const char* name;
+    double tilt, fov;  // degrees
+    bool interpolate;
+};
 
-            int64_t outside = 0, boundariesOffGrid = 0;
-            double worstMismatch = 0;  // source rows from the boundary
-            for (int32_t x = 0; x < p.destWidth; ++x)
-                for (int32_t y = 0; y < p.destHeight; ++y) {
-                    const exact::SourcePoint point = exact::project(p, x, y);
-                    const bool got = frame.pixel(x, y) == OUTSIDE_COLOUR;
-                    const bool want = exact::sample(p, point) == OUTSIDE_COLOUR;
-                    outside += got;
-                    if (got != want)
-                        worstMismatch = std::max(worstMismatch, rowsFromOutsideBoundary(p, point));
-                    if (y > 0 && got != (frame.pixel(x, y - 1) == OUTSIDE_COLOUR) && y % 8 != 0)
-                        ++boundariesOffGrid;
+// Views of a cylinder (its edges some 38 degrees up and down) across its top and bottom edges,
+// wide and narrow (where a source row spans some ten destination rows), with either sampling.
+const EdgeCase kEdgeViews[] = {
+    {"top_wide_nearest", -40, 90, false},     {"top_wide_bilinear", -40, 90, true},
+    {"bottom_wide_nearest", 40, 90, false},   {"bottom_wide_bilinear", 40, 90, true},
+    {"top_narrow_nearest", -39, 10, false},   {"top_narrow_bilinear", -39, 10, true},
+    {"bottom_narrow_nearest", 39, 10, false}, {"bottom_narrow_bilinear", 39, 10, true},
+};
+
+class EdgeView : public testing::TestWithParam<EdgeCase> {};
+
+// Above the first and below the last row the view shows the outside colour, and inside them the
+// picture, by one rule for both samplings: where the exact source position lies. The boundary
+// is found row by row: the kernel and the exact projection disagree only at pixels within a
+// quarter source row of it, and the boundary does not follow the grid rows. Either
+// implementation.
+TEST_P(EdgeView, ShowsThePictureExactlyWhereItsRowsAre)
+{
+    const EdgeCase& view = GetParam();
+    const SourcePicture source = colourSource(2000, 500);
+    for (const kernel::Implementation& implementation : kImplementations) {
+        SCOPED_TRACE(testing::Message() << "vector " << implementation.vectorFill);
+        KernelFrame frame(source, {0, 360, -30, 30, false}, 641, 479);
+        frame.setView(1.0, view.tilt * kDegree, view.fov * kDegree, view.interpolate);
+        renderFrameWith(frame, implementation);
+        const _renderImageParams& p = frame.params;
+
+        int64_t outside = 0, boundariesOffGrid = 0, mismatches = 0;
+        double worstMismatch = 0;  // source rows from the boundary
+        for (int32_t x = 0; x < p.destWidth; ++x)
+            for (int32_t y = 0; y < p.destHeight; ++y) {
+                const exact::SourcePoint point = exact::project(p, x, y);
+                const bool got = frame.pixel(x, y) == OUTSIDE_COLOUR;
+                outside += got;
+                if (got != (point.row < 0 || point.row >= p.srcHeight)) {
+                    ++mismatches;
+                    worstMismatch = std::max(worstMismatch, rowsFromOutsideBoundary(p, point));
                 }
-            EXPECT_GT(outside, 10 * p.destWidth);
-            EXPECT_LT(worstMismatch, 0.25);
-            EXPECT_GT(boundariesOffGrid, p.destWidth / 2);
-        }
+                if (y > 0 && got != (frame.pixel(x, y - 1) == OUTSIDE_COLOUR) && y % 8 != 0)
+                    ++boundariesOffGrid;
+            }
+        std::printf("%s: %lld pixels on the wrong side of the edge, up to %.3f rows from it\n",
+                    view.name, (long long)mismatches, worstMismatch);
+        EXPECT_GT(outside, 10 * p.destWidth);
+        EXPECT_LT(worstMismatch, 0.25);
+        EXPECT_GT(boundariesOffGrid, p.destWidth / 2);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, EdgeView, testing::ValuesIn(kEdgeViews),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Sizes that are not multiples of the grid: every pixel is written, the last grid column and
 // the clipped last band included, and the picture is the exact one within a pixel.

@@ -40,7 +40,9 @@ TEST(CoordinateTable, CentreEntryAtTiltZeroIsPanOnTheHorizon)
 }
 
 // Nearest sampling rounds to the closer pixel: a projected column of 10.6 shows column 11, 10.4
-// column 10 and -0.3 column 0 (not the last one); rows alike.
+// column 10 and -0.3 column 0 (not the last one); rows alike, but for positions above the first
+// row or below the last, which are outside (wantRow -1), and those in the lower half of the last
+// row, which show it.
 TEST(NearestSampling, RoundsToTheCloserPixel)
 {
     SourcePicture source{16, 8, std::vector<uint32_t>(16 * 8)};
@@ -50,7 +52,8 @@ TEST(NearestSampling, RoundsToTheCloserPixel)
         int32_t wantColumn, wantRow;
     };
     const Case cases[] = {{10.6, 4.0, 11, 4}, {10.4, 4.0, 10, 4}, {-0.3, 4.0, 0, 4},
-                          {3.0, 4.6, 3, 5},   {3.0, 4.4, 3, 4},   {15.6, -0.3, 0, 0}};
+                          {3.0, 4.6, 3, 5},   {3.0, 4.4, 3, 4},   {15.6, 0.3, 0, 0},
+                          {3.0, -0.3, 3, -1}, {3.0, 7.7, 3, 7},   {3.0, 8.1, 3, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
         KernelFrame frame(source, PanoramaShape{}, 16, 16);
@@ -58,7 +61,8 @@ TEST(NearestSampling, RoundsToTheCloserPixel)
         frame.setView(c.column / frame.params.pixelsPerRadian, 0, 5 * kDegree, false);
         frame.params.horizonRow = c.row;
         renderFrame(frame);
-        EXPECT_EQ(frame.pixel(8, 8), source.pixels[c.wantRow * 16 + c.wantColumn]);
+        EXPECT_EQ(frame.pixel(8, 8),
+                  c.wantRow < 0 ? OUTSIDE_COLOUR : source.pixels[c.wantRow * 16 + c.wantColumn]);
     }
 }
 
@@ -217,10 +221,6 @@ TEST(Hardening, CoordinatesSeveralWidthsOutWrapAroundThePanorama)
     }
 }
 
-// The plain implementation and the one the processor runs.
-const kernel::Implementation kImplementations[] = {{false, false},
-                                                   kernel::processorImplementation()};
-
 // Whatever the angles and scales, nothing outside the source is read and every pixel is a
 // source pixel or the outside colour, in either implementation, in a frame and in step-1 calls
 // (as the kernel's redo makes).
@@ -253,6 +253,9 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
         {0, 0, -2, 15, 15},
         {1, 0.2, 1, 15, 15, -2000000000},
         {1, 0.2, 1, 15, 15, 2000000000},
+        // The nadir in view, its column far outside.
+        {1, 1.4, 1, 15, 15, -2000000000},
+        {1, 1.4, 1, 15, 15, 2147483647},
         // Neighbouring columns beyond opposite coordinate limits, whose difference exceeds int32.
         {0.5, 0, 1e8, 1e8, 15},
         {0.5, -1.5, 1e8, 1e8, 15},

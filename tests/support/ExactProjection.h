@@ -4,6 +4,7 @@
 // Sampling follows the kernel's integer rules, written out channel by channel. It is the
 // reference the kernel is checked and timed against.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,34 +42,35 @@ inline int64_t fixed(double real)
     return static_cast<int64_t>(std::trunc(256.0 * real));
 }
 
-// The pixel the kernel's sampling gives at a source position: the outside colour above the
-// first and below the last row; the nearest pixel (rounded, columns wrapping around); or the
-// bilinear blend with the right and lower neighbours, edges repeated, channel by channel.
+// The pixel the kernel's sampling gives at a source position: the outside colour where the
+// position lies above the first or below the last row; the nearest pixel (rounded, columns
+// wrapping around, rows kept inside); or the
+// bilinear blend with the right and lower neighbours, channel by channel, exact and rounded once
+// to the nearest level (halves up): the right neighbour of the last column is column 0 where the
+// panorama closes, else the last column itself, and the last row is its own lower neighbour.
 inline uint32_t sample(const _renderImageParams& p, SourcePoint point)
 {
     const int64_t rounding = p.interpolate ? 0 : 128;
     const int64_t widthFixed = int64_t{p.srcWidth} * 256;
     int64_t sx = fixed(point.column) + rounding;
-    const int64_t sy = fixed(point.row) + rounding;
-    if (sy < 0 || sy >= int64_t{p.srcHeight} * 256) return OUTSIDE_COLOUR;
+    const int64_t row = fixed(point.row);
+    if (row < 0 || row >= int64_t{p.srcHeight} * 256) return OUTSIDE_COLOUR;
+    const int64_t sy = row + rounding;
     sx = ((sx % widthFixed) + widthFixed) % widthFixed;
 
-    const int64_t x0 = sx / 256, y0 = sy / 256;
+    const int64_t x0 = sx / 256, y0 = std::min<int64_t>(sy / 256, p.srcHeight - 1);
     const auto at = [&](int64_t x, int64_t y) { return p.srcPixels[y * p.srcWidth + x]; };
     if (!p.interpolate) return at(x0, y0);
 
-    const int64_t x1 = x0 + 1 < p.srcWidth ? x0 + 1 : x0;
+    const int64_t x1 = x0 + 1 < p.srcWidth ? x0 + 1 : panoramaCloses(p) ? 0 : x0;
     const int64_t y1 = y0 + 1 < p.srcHeight ? y0 + 1 : y0;
-    const int64_t fx = sx % 256, fy = sy % 256;
+    const double fx = double(sx % 256) / 256, fy = double(sy % 256) / 256;
     uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const auto channel = [&](int64_t x, int64_t y) { return int64_t(at(x, y) >> shift & 255); };
-        const auto lerp = [](int64_t a, int64_t b, int64_t f) {
-            return a + static_cast<int64_t>(std::floor(double((b - a) * f) / 256.0));
-        };
-        const int64_t top = lerp(channel(x0, y0), channel(x1, y0), fx);
-        const int64_t bottom = lerp(channel(x0, y1), channel(x1, y1), fx);
-        result |= uint32_t(lerp(top, bottom, fy)) << shift;
+        const auto channel = [&](int64_t x, int64_t y) { return double(at(x, y) >> shift & 255); };
+        const double top = channel(x0, y0) * (1 - fx) + channel(x1, y0) * fx;
+        const double bottom = channel(x0, y1) * (1 - fx) + channel(x1, y1) * fx;
+        result |= uint32_t(std::floor(top * (1 - fy) + bottom * fy + 0.5)) << shift;
     }
     return result;
 }
