@@ -57,3 +57,8 @@ InputFile readInputFile(const std::string& path)
         return {{}, failure(path, reason(ENOMEM))};
     }
 }
+
+std::string fileNameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of("/\\") + 1);
+}

@@ -18,6 +18,9 @@ struct InputFile {
 // each give their failure.
 InputFile readInputFile(const std::string& path);
 
+// The last part of a path (UTF-8), as people know the file.
+std::string fileNameOf(const std::string& path);
+
 // The failure that readInputFile would report for a file that cannot even be opened (a folder,
 // missing, unreadable); none when the file can be opened for reading.
 std::optional<std::string> unopenableFailure(const std::string& path);

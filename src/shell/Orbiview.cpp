@@ -7,8 +7,9 @@
 #include "TPanoPanel.h"
 #include "orbiviewParams.h"
 
-TOrbiviewMain::TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview)
-    : params(params), panel(panel), preview(preview)
+TOrbiviewMain::TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview,
+                             std::string untitledName)
+    : params(params), panel(panel), preview(preview), untitledName(std::move(untitledName))
 {
     // The stored layout: the screen-saver appearance.
     borderStyle = BorderStyle::bsNone;
@@ -49,8 +50,9 @@ void TOrbiviewMain::FormShow()
     }
     if (!panel.isScreenSaver()) {
         const std::string_view title = titleText(params);
-        if (!title.empty())
-            Caption = "Panorama - " + std::string(title);
+        const std::string_view named = title.empty() ? std::string_view(untitledName) : title;
+        if (!named.empty())
+            Caption = "Panorama - " + std::string(named);
         OuterWidth = params.windowWidth;
         OuterHeight = params.windowHeight;
     }

@@ -3,6 +3,8 @@
 // sets the application icon. One layout serves two appearances: borderless, maximized and topmost
 // as stored (screen saver), turned into a normal sizeable, centred window otherwise.
 
+#include <string>
+
 #include "Form.h"
 
 class TPanoPanel;
@@ -13,8 +15,10 @@ public:
     // The record gives the caption and the window size; the panel's mode the appearance. The
     // record and the panel must outlive the form. In a preview the panel lives in the host's
     // window and this form stays a 1 x 1 window out of the way; otherwise the caller inserts the
-    // panel into this form before it is shown.
-    TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview);
+    // panel into this form before it is shown. untitledName (Windows-1252, the bare viewer's file
+    // name) stands in the caption for a title that the record does not give.
+    TOrbiviewMain(const _orbiviewParams& params, TPanoPanel& panel, bool preview,
+                  std::string untitledName = {});
 
     void FormCreate() override;
     void FormShow() override;
@@ -25,4 +29,5 @@ private:
     const _orbiviewParams& params;
     TPanoPanel& panel;
     const bool preview;
+    const std::string untitledName;
 };

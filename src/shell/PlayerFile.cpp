@@ -8,6 +8,7 @@
 #include "ContainerOffset.h"
 #include "Exception.h"
 #include "FileKind.h"
+#include "InputFile.h"
 #include "JpegDecoder.h"
 #include "RecordOptions.h"
 #include "SystemServices.h"
@@ -117,12 +118,6 @@ std::optional<std::vector<uint8_t>> readImageRecord(const PlayerFileLocation& lo
     }
 }
 
-// The last part of a path, as people know the file.
-std::string fileName(const std::string& path)
-{
-    return path.substr(path.find_last_of("/\\") + 1);
-}
-
 } // namespace
 
 PlayerFileLocation ownPlayerFile()
@@ -151,14 +146,14 @@ std::optional<std::vector<uint8_t>> loadCheckedPanoJpeg(const PlayerFileLocation
     bool cutShort;
     std::optional<std::vector<uint8_t>> jpeg = readImageRecord(location, cutShort);
     if (cutShort) {
-        throw Exception("The player file is incomplete: " + fileName(location.path) +
+        throw Exception("The player file is incomplete: " + fileNameOf(location.path) +
                         " ends before its panorama does. Copy or download it again.");
     }
     if (!jpeg) return std::nullopt;
     try {
         readJpegSize(*jpeg);
     } catch (const Exception& error) {
-        throw Exception(unreadablePicture("The panorama in " + fileName(location.path), *jpeg,
+        throw Exception(unreadablePicture("The panorama in " + fileNameOf(location.path), *jpeg,
                                           error.what()));
     }
     return jpeg;

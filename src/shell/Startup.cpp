@@ -22,6 +22,7 @@
 #include "RecordOptions.h"
 #include "RunMode.h"
 #include "ViewerControlsHelp.h"
+#include "Windows1252.h"
 #include "TPanoPanel.h"
 #include "timage.h"
 
@@ -33,6 +34,7 @@ struct Player {
     std::unique_ptr<_orbiviewParams> params;
     std::unique_ptr<timage> panorama;
     std::unique_ptr<TPanoPanel> panel;  // until a form takes it
+    std::string pictureName;            // the bare viewer's file, for the caption (Windows-1252)
     TOrbiviewMain* mainForm = nullptr;   // owned by the application
 };
 
@@ -89,10 +91,29 @@ void showFailure(const WindowSystem& windowSystem, const Exception& error)
     app().ShowException(error);
 }
 
-// The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg and params; returns an
-// exit code when the command line is wrong or the picture is no JPEG, else -1.
+// The file's name for a caption: in Windows-1252, a character that the code page lacks as '?'.
+std::string captionNameOf(const std::string& path)
+{
+    const std::string name = fileNameOf(path);
+    std::string caption;
+    if (!windows1252FromUtf8(name, caption))
+        return caption;
+    caption.clear();
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            caption += c;
+        else if ((byte & 0xC0) != 0x80)  // a sequence's first byte
+            caption += '?';
+    }
+    return caption;
+}
+
+// The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg, params and the picture's
+// name for the caption; returns an exit code when the command line is wrong or the picture is no
+// JPEG, else -1.
 int parseDirectView(const std::vector<std::string>& arguments, const WindowSystem& windowSystem,
-                    std::vector<uint8_t>& jpeg, _orbiviewParams& params)
+                    std::vector<uint8_t>& jpeg, _orbiviewParams& params, std::string& pictureName)
 {
     ArgumentVector argv("orbiview", arguments);
     std::vector<option> longOptions = recordLongOptions();
@@ -127,6 +148,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         return 2;
     }
     const std::string path = argv.argv()[optind];
+    pictureName = captionNameOf(path);
     InputFile input = readInputFile(path);
     if (input.failure) {
         std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), input.failure->c_str());
@@ -172,7 +194,7 @@ void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<ui
     player.panel->sourceImage = player.panorama.get();
     if (load.fullSize)
         player.panel->awaitFullPicture(*load.fullSize, std::move(load.full));
-    app().CreateForm(player.mainForm, params, *player.panel, preview);
+    app().CreateForm(player.mainForm, params, *player.panel, preview, player.pictureName);
     if (!preview)
         player.mainForm->InsertControl(player.panel.release());
 }
@@ -193,7 +215,8 @@ int runPlayer(Player& player, const std::string& argumentText,
             }
             errorExitCode = BARE_VIEWER_FAILED;
             player.params = std::make_unique<_orbiviewParams>();
-            const int code = parseDirectView(arguments, windowSystem, directJpeg, *player.params);
+            const int code = parseDirectView(arguments, windowSystem, directJpeg, *player.params,
+                                             player.pictureName);
             if (code >= 0)
                 return code;
         }
