@@ -143,6 +143,17 @@ void TPanoPanel::showNotice(std::string text)
     wakeRenderThread();
 }
 
+void TPanoPanel::showPicture(const timage* picture)
+{
+    renderThread.reset();  // joined
+    renderer.reset();
+    fullPictureDecode = {};
+    fullPicture.reset();
+    fullPictureSize.reset();
+    sourceImage = picture;
+    init();
+}
+
 void TPanoPanel::stop()
 {
     if (!renderThread)

@@ -51,6 +51,10 @@ public:
     void init();
     // Asks the render thread to end (parking it first); does not wait. The last frame stays.
     void stop();
+    // Shows another panorama (borrowed, as sourceImage; may be null) with the record as it is
+    // now: ends the thread and the renderer, forgets a full picture still awaited (waiting for
+    // its decode), then init. Afterwards nothing reads the pictures shown before.
+    void showPicture(const timage* picture);
     // The sizing rule: the client size width x height becomes the output size, left and top its
     // place in the client, by display mode (1 centred three quarters, 2 a 16:9 band, else all).
     // A size that one block of pixels cannot hold (timage::fitsOneBlock) is shrunk to the

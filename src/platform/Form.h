@@ -44,6 +44,9 @@ public:
     virtual void FormShow() {}
     virtual void FormCloseQuery(bool& canClose) { canClose = true; }
     virtual void FormClose() {}
+    // A file was dropped on the form's window (path: UTF-8); nothing by default. Errors go to the
+    // message loop's handling, as those of input handlers do.
+    virtual void FormDropFile(const std::string& /*path*/) {}
 
     // Creates the window through the application's backend (unless one was attached), runs
     // FormShow, then places and maps it as the properties say and takes its client size. Does

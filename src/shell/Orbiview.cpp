@@ -1,6 +1,7 @@
 #include "Orbiview.h"
 
 #include "Application.h"
+#include "Backend.h"
 #include "DisplayScale.h"
 #include "PictureScale.h"
 #include "Resources.h"
@@ -49,10 +50,8 @@ void TOrbiviewMain::FormShow()
         return;
     }
     if (!panel.isScreenSaver()) {
-        const std::string_view title = titleText(params);
-        const std::string_view named = title.empty() ? std::string_view(untitledName) : title;
-        if (!named.empty())
-            Caption = "Panorama - " + std::string(named);
+        if (std::string named = namedCaption(); !named.empty())
+            Caption = std::move(named);
         OuterWidth = params.windowWidth;
         OuterHeight = params.windowHeight;
     }
@@ -66,6 +65,28 @@ void TOrbiviewMain::FormShow()
     panel.SetFocus();
     DoubleBuffered = true;
     // In screen-saver mode the stored layout is already borderless: nothing to strip here.
+}
+
+std::string TOrbiviewMain::namedCaption() const
+{
+    const std::string_view title = titleText(params);
+    const std::string_view named = title.empty() ? std::string_view(untitledName) : title;
+    return named.empty() ? std::string() : "Panorama - " + std::string(named);
+}
+
+void TOrbiviewMain::renamed(std::string name)
+{
+    untitledName = std::move(name);
+    if (std::string named = namedCaption(); !named.empty())
+        Caption = std::move(named);
+    if (window())
+        window()->setCaption(Caption);
+}
+
+void TOrbiviewMain::FormDropFile(const std::string& path)
+{
+    if (onDropFile)
+        onDropFile(path);
 }
 
 void TOrbiviewMain::FormCloseQuery(bool& canClose)

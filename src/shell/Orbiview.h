@@ -3,6 +3,7 @@
 // sets the application icon. One layout serves two appearances: borderless, maximized and topmost
 // as stored (screen saver), turned into a normal sizeable, centred window otherwise.
 
+#include <functional>
 #include <string>
 
 #include "Form.h"
@@ -24,10 +25,20 @@ public:
     void FormShow() override;
     void FormCloseQuery(bool& canClose) override;
     void FormClose() override {}
+    // Hands a dropped file to onDropFile.
+    void FormDropFile(const std::string& path) override;
+
+    // Set by the bare viewer, which opens a dropped picture in place.
+    std::function<void(const std::string& path)> onDropFile;
+    // The caption again, after the record's title or untitledName changed.
+    void renamed(std::string untitledName);
 
 private:
     const _orbiviewParams& params;
     TPanoPanel& panel;
+    // "Panorama - " and the record's title, else untitledName; "" when neither is there.
+    std::string namedCaption() const;
+
     const bool preview;
-    const std::string untitledName;
+    std::string untitledName;
 };

@@ -34,7 +34,10 @@ struct Player {
     std::unique_ptr<_orbiviewParams> params;
     std::unique_ptr<timage> panorama;
     std::unique_ptr<TPanoPanel> panel;  // until a form takes it
-    std::string pictureName;            // the bare viewer's file, for the caption (Windows-1252)
+    // The bare viewer's: its file's name for the caption (Windows-1252) and its record options.
+    std::string pictureName;
+    std::vector<RecordOption> options;
+    TPanoPanel* viewerPanel = nullptr;  // the panel, once a form holds it
     TOrbiviewMain* mainForm = nullptr;   // owned by the application
 };
 
@@ -109,18 +112,18 @@ std::string captionNameOf(const std::string& path)
     return caption;
 }
 
-// The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg, params and the picture's
-// name for the caption; returns an exit code when the command line is wrong or the picture is no
-// JPEG, else -1.
+// The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg and the player's record,
+// picture name and options; returns an exit code when the command line is wrong or the picture is
+// no JPEG, else -1.
 int parseDirectView(const std::vector<std::string>& arguments, const WindowSystem& windowSystem,
-                    std::vector<uint8_t>& jpeg, _orbiviewParams& params, std::string& pictureName)
+                    std::vector<uint8_t>& jpeg, Player& player)
 {
+    std::vector<RecordOption>& options = player.options;
     ArgumentVector argv("orbiview", arguments);
     std::vector<option> longOptions = recordLongOptions();
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({"version", no_argument, nullptr, 'V'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
-    std::vector<RecordOption> options;
     optind = 1;
     opterr = 1;
     int c;
@@ -148,7 +151,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         return 2;
     }
     const std::string path = argv.argv()[optind];
-    pictureName = captionNameOf(path);
+    player.pictureName = captionNameOf(path);
     InputFile input = readInputFile(path);
     if (input.failure) {
         std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), input.failure->c_str());
@@ -162,11 +165,40 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         showFailure(windowSystem, Exception(unreadablePicture(path, jpeg, error.what())));
         return BARE_VIEWER_FAILED;
     }
-    if (std::optional<std::string> error = recordForPicture(size.width, size.height, options, params)) {
+    if (std::optional<std::string> error =
+            recordForPicture(size.width, size.height, options, *player.params)) {
         std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), error->c_str());
         return 2;
     }
     return -1;
+}
+
+// A picture dropped on the bare viewer's window, opened in place of the one shown: with the
+// command line's record options and the picture's own defaults, in the window as it is. A file
+// that cannot be shown leaves the view as it was; the Exception says why.
+void openInPlace(Player& player, const std::string& path)
+{
+    InputFile input = readInputFile(path);
+    if (input.failure)
+        throw Exception("The file dropped could not be opened: " + *input.failure + ".");
+    JpegSize size;
+    try {
+        size = readJpegSize(input.bytes);
+    } catch (const Exception& error) {
+        throw Exception(unreadablePicture(fileNameOf(path), input.bytes, error.what()));
+    }
+    _orbiviewParams record{};
+    if (std::optional<std::string> error =
+            recordForPicture(size.width, size.height, player.options, record))
+        throw Exception(*error);
+    std::unique_ptr<timage> picture = decodeJpeg(input.bytes);
+    if (!picture)
+        throw Exception("The picture in " + fileNameOf(path) + " could not be decoded.");
+    *player.params = record;
+    player.viewerPanel->showPicture(picture.get());
+    player.panorama = std::move(picture);  // nothing reads the one before any more
+    player.pictureName = captionNameOf(path);
+    player.mainForm->renamed(player.pictureName);
 }
 
 // Makes the viewer: the window system, the panorama, the panel and the main window, which holds
@@ -195,6 +227,7 @@ void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<ui
     if (load.fullSize)
         player.panel->awaitFullPicture(*load.fullSize, std::move(load.full));
     app().CreateForm(player.mainForm, params, *player.panel, preview, player.pictureName);
+    player.viewerPanel = player.panel.get();
     if (!preview)
         player.mainForm->InsertControl(player.panel.release());
 }
@@ -215,8 +248,7 @@ int runPlayer(Player& player, const std::string& argumentText,
             }
             errorExitCode = BARE_VIEWER_FAILED;
             player.params = std::make_unique<_orbiviewParams>();
-            const int code = parseDirectView(arguments, windowSystem, directJpeg, *player.params,
-                                             player.pictureName);
+            const int code = parseDirectView(arguments, windowSystem, directJpeg, player);
             if (code >= 0)
                 return code;
         }
@@ -228,10 +260,16 @@ int runPlayer(Player& player, const std::string& argumentText,
                                   ? chooseRun(argumentText, arguments, screenSaver, hostWindow)
                                   : RunChoice{RunMode::Viewer};
         switch (run.mode) {
-        case RunMode::Viewer:
+        case RunMode::Viewer: {
+            const bool bareViewer = !directJpeg.empty();
             makeViewer(player, windowSystem, std::move(directJpeg), false);
+            if (bareViewer)
+                player.mainForm->onDropFile = [&player](const std::string& path) {
+                    openInPlace(player, path);
+                };
             app().Run();
             break;
+        }
         case RunMode::InWindow:
         case RunMode::InRootWindow: {
             makeViewer(player, windowSystem, {}, true);

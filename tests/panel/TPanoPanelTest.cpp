@@ -240,3 +240,21 @@ TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
     EXPECT_FALSE(panel.renderer);
     EXPECT_FALSE(panel.renderThread);
 }
+
+// Another picture in place of the one shown: a new renderer on it and a running thread; the
+// picture before can go at once (AddressSanitizer sees any read of it).
+TEST(TPanoPanel, ShowPictureLeavesNothingReadingTheOldOne)
+{
+    _orbiviewParams record = sphereRecord();
+    auto first = patternImage(360, 180);
+    const auto second = patternImage(720, 360);
+    TPanoPanel panel(first.get(), &record);
+    panel.SetBounds(0, 0, 64, 48);
+    panel.init();
+    panel.showPicture(second.get());
+    first.reset();
+    ASSERT_TRUE(panel.renderer && panel.renderThread);
+    EXPECT_EQ(panel.renderer->panorama, second.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread renders meanwhile
+    EXPECT_TRUE(panel.renderThread->running());
+}

@@ -132,6 +132,13 @@ void handleEvent(SdlState& state, const SDL_Event& event, Application& app)
     case SDL_KEYUP:
         handleKey(state, event.key);
         break;
+    case SDL_DROPFILE: {  // SDL's copy of the path is ours to free
+        const std::unique_ptr<char, decltype(&SDL_free)> path(event.drop.file, SDL_free);
+        SdlWindow* window = windowOf(state, event.drop.windowID);
+        if (window && path)
+            window->form.FormDropFile(path.get());
+        break;
+    }
     case SDL_SYSWMEVENT:  // a followed foreign window went away: its form closes
         if (SdlWindow* window = windowOf(state, destroyedForeignWindow(event)))
             window->form.Close();

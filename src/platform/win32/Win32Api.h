@@ -22,6 +22,7 @@
 #define WindowsLOGFONTA LOGFONTA
 #define WindowsLOGFONTW LOGFONTW
 #include <windows.h>
+#include <shellapi.h>  // files dropped on a window
 #undef COLORREF
 #undef LOGFONT
 #undef WindowsLOGFONTA

@@ -3,6 +3,9 @@
 // component library's notifications), window messages become form calls, and the private
 // messages carry the requests of other threads.
 
+#include <string>
+
+#include "WideText.h"
 #include "Win32State.h"
 #include "Win32Window.h"
 
@@ -73,6 +76,16 @@ bool handle(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_SYSKEYUP:
         form.keyInput(passed(msg::CN_KEYUP, wParam, lParam));
         return false;
+    case WM_DROPFILES: {  // the first file of those dropped
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
+        const bool named = !path.empty() &&
+                           DragQueryFileW(drop, 0, path.data(), UINT(path.size() + 1)) != 0;
+        DragFinish(drop);
+        if (named)
+            form.FormDropFile(narrow(path));
+        return true;
+    }
     case WM_TIMER:
         if (wParam != Win32Window::hostTimer)
             return false;

@@ -73,10 +73,13 @@ Win32Window::Win32Window(Win32State& state, Form& form, HWND host)
 {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     state.windows.push_back(this);
-    if (host)
+    if (host) {
         SetTimer(hwnd, hostTimer, hostPollMs, nullptr);
-    else if (state.icon)
+        return;
+    }
+    if (state.icon)
         applyIcon(state.icon);
+    DragAcceptFiles(hwnd, TRUE);  // files dropped from the shell reach the form
 }
 
 Win32Window::~Win32Window()
