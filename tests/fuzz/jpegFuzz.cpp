@@ -1,5 +1,5 @@
-// Fuzz target: the input is a JPEG file for src/shell/JpegDecoder.h. Exception is an expected
-// outcome; anything else escaping is a finding.
+// Fuzz target: the input is a JPEG file for src/shell/JpegDecoder.h, decoded at full and at
+// reduced scale. Exception is an expected outcome; anything else escaping is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkDecoderMemory(jpeg);
         std::string damage;
         decodeJpeg(jpeg, &damage);
+        decodeJpegReduced(jpeg);  // pictures MAX_FUZZ_PICTURE_SIDE wide take it
     } catch (const Exception&) {
         // An unreadable header or a picture too large to decode.
     }
