@@ -52,6 +52,7 @@ TSettingsDlg::TSettingsDlg()
     Color = clBtnFace;
 
     GroupBox1 = place<GroupBox>(*this, 4, 4, 265, 69);
+    GroupBox1->font = scaledFormFont();
     Label1 = label(*GroupBox1, 16, 12, "Created with Corvanta");
     Label2 = label(*GroupBox1, 16, 44, ORBIVIEW_WEB_ADDRESS_DISPLAY);
     LOGFONT linkFont = scaledFormFont();
@@ -63,6 +64,7 @@ TSettingsDlg::TSettingsDlg()
 
     Button1 = place<Button>(*this, 100, 80, 75, 25);
     Button1->Caption = "OK";
+    Button1->font = scaledFormFont();
     Button1->Default = true;
     Button1->OnClick = [this](Control&) { Button1Click(); };
 }

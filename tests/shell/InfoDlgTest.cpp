@@ -50,6 +50,8 @@ TEST(InfoDlgTest, TheLayoutGrowsWithTheDisplayScale)
     EXPECT_EQ(large.Height, 2 * base.Height);
     EXPECT_EQ(large.Button1->Left, 2 * base.Button1->Left);
     EXPECT_EQ(large.Button1->Width, 2 * base.Button1->Width);
+    EXPECT_EQ(large.Button1->font.lfHeight, 2 * base.Button1->font.lfHeight);
+    EXPECT_EQ(large.GroupBox1->font.lfHeight, 2 * base.GroupBox1->font.lfHeight);
     for (const auto& [small, grown] :
          {std::pair(base.Label1, large.Label1), std::pair(base.Label2, large.Label2),
           std::pair(base.Label3, large.Label3)}) {

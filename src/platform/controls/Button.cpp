@@ -85,8 +85,8 @@ void Button::Paint()
         drawEdge(*surface, r, clBtnHighlight, cl3DDkShadow);
         drawEdge(*surface, inset(r, 1), cl3DLight, clBtnShadow);
     }
-    const Font& font = sharedFont(defaultFormFont());
+    const Font& face = sharedFont(font);
     const int shift = down ? 1 : 0;
-    surface->textOut((Width - font.textWidth(Caption)) / 2 + shift,
-                     (Height - font.cellHeight()) / 2 + shift, Caption, font, clBtnText);
+    surface->textOut((Width - face.textWidth(Caption)) / 2 + shift,
+                     (Height - face.cellHeight()) / 2 + shift, Caption, face, clBtnText);
 }

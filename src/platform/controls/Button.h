@@ -10,6 +10,7 @@
 class Button : public Control {
 public:
     std::string Caption;
+    LOGFONT font = defaultFormFont();  // of the caption
     // The dialog's default button: framed, and Enter clicks it.
     bool Default = false;
 

@@ -6,5 +6,6 @@
 
 class GroupBox : public Control {
 public:
+    LOGFONT font = defaultFormFont();  // whose half line the frame starts below
     void Paint() override;
 };
