@@ -7,15 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "InputFile.h"
 #include "JpegDecoder.h"
 #include "PanoramaRender.h"
@@ -58,27 +57,9 @@ const Frame kFrames[] = {{1920, 1080, 0}, {1920, 1080, 60}, {3840, 2160, 0}, {38
 // Nanoseconds per destination pixel: of the copies by size, of one thread by frame.
 std::map<std::string, double> baseline;
 
-template <class Work>
-double timePerPixel(benchmark::State& state, const Frame& f, Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        work();
-        benchmark::ClobberMemory();
-    }
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["ns_per_px"] = benchmark::Counter(
-        f.pixels(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    return elapsed.count() / double(state.iterations()) / f.pixels();
-}
-
 void frameCopy(benchmark::State& state, Frame f)
 {
-    std::vector<uint32_t> from(size_t(f.pixels()), 0x00123456), to(size_t(f.pixels()));
-    baseline["copy " + f.size()] = timePerPixel(state, f, [&] {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-    });
+    baseline["copy " + f.size()] = frameCopyTime(state, f.pixels());
 }
 
 void bandRender(benchmark::State& state, Frame f, int threads)
@@ -93,7 +74,7 @@ void bandRender(benchmark::State& state, Frame f, int threads)
     renderer.attachView(&view);
     renderer.setView(1.0, f.tiltDegrees * kDegree, 100 * kDegree);
     renderer.interpolate = true;
-    const double perPixel = timePerPixel(state, f, [&] {
+    const double perPixel = timePerPixel(state, f.pixels(), [&] {
         renderer.renderPass();
         benchmark::DoNotOptimize(view.getRow(0));
     });

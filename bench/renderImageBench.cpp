@@ -9,13 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 
 #include "ExactProjection.h"
+#include "FrameTiming.h"
 #include "KernelFrame.h"
 #include "renderImageParams.h"
 
@@ -66,35 +65,16 @@ KernelFrame makeFrame(const Frame& f)
 // Nanoseconds per destination pixel of the baselines, by frame name (copies by size).
 std::map<std::string, double> baseline;
 
-// Runs the timed loop, reports ns_per_px and returns it.
-template <class Work>
-double timePerPixel(benchmark::State& state, const Frame& f, Work&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        work();
-        benchmark::ClobberMemory();
-    }
-    const std::chrono::duration<double, std::nano> elapsed =
-        std::chrono::steady_clock::now() - start;
-    state.counters["ns_per_px"] = benchmark::Counter(
-        f.pixels(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    return elapsed.count() / double(state.iterations()) / f.pixels();
-}
-
 void frameCopy(benchmark::State& state, Frame f)
 {
-    std::vector<uint32_t> from(size_t(f.pixels()), 0x00123456), to(size_t(f.pixels()));
-    baseline["copy " + f.size()] = timePerPixel(state, f, [&] {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-    });
+    baseline["copy " + f.size()] = frameCopyTime(state, f.pixels());
 }
 
 void exactProjection(benchmark::State& state, Frame f)
 {
     KernelFrame frame = makeFrame(f);
-    baseline["exact " + f.name()] = timePerPixel(state, f, [&] { exact::render(frame.params); });
+    baseline["exact " + f.name()] =
+        timePerPixel(state, f.pixels(), [&] { exact::render(frame.params); });
 }
 
 void sourceReads(benchmark::State& state, Frame f)
@@ -111,7 +91,7 @@ void sourceReads(benchmark::State& state, Frame f)
         }
     std::vector<uint32_t> out(offsets.size());
     const uint32_t* source = p.srcPixels;
-    baseline["reads " + f.name()] = timePerPixel(state, f, [&] {
+    baseline["reads " + f.name()] = timePerPixel(state, f.pixels(), [&] {
         for (size_t i = 0; i < offsets.size(); ++i) out[i] = source[offsets[i]];
         benchmark::DoNotOptimize(out.data());
     });
@@ -121,7 +101,7 @@ void kernel(benchmark::State& state, Frame f)
 {
     KernelFrame frame = makeFrame(f);
     int32_t status = -1;
-    const double perPixel = timePerPixel(state, f, [&] {
+    const double perPixel = timePerPixel(state, f.pixels(), [&] {
         renderImage(8, 0, f.height, &status, &frame.params);
         benchmark::DoNotOptimize(frame.destination.data());
     });
