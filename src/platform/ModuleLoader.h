@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "TerminationSignals.h"
 
@@ -35,7 +36,13 @@ public:
 
 private:
     LoadedModule(void* handle, std::string directory, std::string filePath,
-                 std::unique_ptr<CleanupOnTermination> removal);
+                 std::unique_ptr<CleanupOnTermination> removal)
+        : handle(handle),
+          directory(std::move(directory)),
+          filePath(std::move(filePath)),
+          removal(std::move(removal))
+    {
+    }
     void* handle;
     int memoryFile = -1;  // open while a module loaded from memory is, so no other gets its path
     std::string directory;

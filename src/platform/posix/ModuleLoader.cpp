@@ -131,15 +131,6 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
                                                           std::move(filePath), std::move(removal)));
 }
 
-LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath,
-                           std::unique_ptr<CleanupOnTermination> removal)
-    : handle(handle),
-      directory(std::move(directory)),
-      filePath(std::move(filePath)),
-      removal(std::move(removal))
-{
-}
-
 LoadedModule::~LoadedModule()
 {
     ::dlclose(handle);

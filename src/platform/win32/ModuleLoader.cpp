@@ -154,15 +154,6 @@ std::unique_ptr<LoadedModule> LoadedModule::load(std::span<const uint8_t> bytes,
         new LoadedModule(handle, narrow(directory), narrow(filePath), std::move(removal)));
 }
 
-LoadedModule::LoadedModule(void* handle, std::string directory, std::string filePath,
-                           std::unique_ptr<CleanupOnTermination> removal)
-    : handle(handle),
-      directory(std::move(directory)),
-      filePath(std::move(filePath)),
-      removal(std::move(removal))
-{
-}
-
 LoadedModule::~LoadedModule()
 {
     // The file of a loaded module cannot be deleted: unload first.
