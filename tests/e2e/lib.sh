@@ -188,6 +188,16 @@ wait_moved_left() {
     done
 }
 
+# expect_nothing_shown WHAT: the player started last ends within 10 s with exit code 0, without
+# a message and without having shown a window; fails naming WHAT otherwise.
+expect_nothing_shown() {
+    wait_exit "$player_pid" 10
+    [ "$exit_code" = 0 ] || fail "$1: exit code $exit_code"
+    [ -s "$work/player.err" ] && fail "$1: a message: $(cat "$work/player.err")"
+    timeout 10 xwininfo -root -tree | grep -q '"Panorama' && fail "$1: a window was shown"
+    return 0
+}
+
 # client_size WINDOW: WIDTHxHEIGHT of an X window.
 client_size() {
     eval "$(xdotool getwindowgeometry --shell "$1")"

@@ -7,9 +7,6 @@ pack --screen-saver "$SAMPLE" -o "$work/saver"
 
 for arguments in "/p" "/p 0" "/p 123456789" "/p 99999999999999999999999" "/p window"; do
     start_player "$work/saver" $arguments
-    wait_exit "$player_pid" 10
-    [ "$exit_code" = 0 ] || fail "'$arguments': exit code $exit_code"
-    [ -s "$work/player.err" ] && fail "'$arguments': a message: $(cat "$work/player.err")"
-    timeout 10 xwininfo -root -tree | grep -q '"Panorama' && fail "'$arguments': a window was shown"
+    expect_nothing_shown "'$arguments'"
 done
 echo "no preview without a window, exit code 0"

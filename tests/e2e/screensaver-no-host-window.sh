@@ -20,10 +20,6 @@ cases=(
 for case in "${cases[@]}"; do
     read -r variable arguments <<<"$case"
     XSCREENSAVER_WINDOW=$variable start_player "$work/saver" $arguments
-    what="'$arguments' with XSCREENSAVER_WINDOW=$variable"
-    wait_exit "$player_pid" 10
-    [ "$exit_code" = 0 ] || fail "$what: exit code $exit_code"
-    [ -s "$work/player.err" ] && fail "$what: a message: $(cat "$work/player.err")"
-    timeout 10 xwininfo -root -tree | grep -q '"Panorama' && fail "$what: a window was shown"
+    expect_nothing_shown "'$arguments' with XSCREENSAVER_WINDOW=$variable"
 done
 echo "nothing shown without a window, exit code 0"
