@@ -1,5 +1,6 @@
 #include "GridRow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "FixedPoint.h"
@@ -36,6 +37,7 @@ RowGeometry rowGeometry(const _renderImageParams& params, int32_t y)
         .panColumn = rowPan * ppr,
         .stepTangent = rowScale * std::cos(phi) / c * invPpr,
         .height = d == 0.0 ? 0.0 : ppr * (t + ppr * tau) / d,
+        .readable = readableRows(params),
     };
 }
 
@@ -45,9 +47,12 @@ coordEntry projectColumn(const _renderImageParams& params, const RowGeometry& ro
     const int32_t rounding = samplingRounding(params.interpolate);
     const double u = (static_cast<double>(x) - params.centerColumn) * row.stepTangent;
     const double s = std::sqrt(u * u + 1.0);
-    const double e = params.spherical ? ppr * std::atan(row.height / (s * ppr)) : row.height / s;
+    const double rows = params.spherical
+                            ? ppr * params.verticalScale * std::atan(row.height / (s * ppr))
+                            : row.height * params.verticalScale / s;
     return {toFixed(ppr * std::atan(u) + row.panColumn) + rounding,
-            toFixed(params.horizonRow + e) + rounding};
+            std::clamp(toFixed(params.horizonRow + rows), row.readable.first, row.readable.last) +
+                rounding};
 }
 
 void projectGridRow(const _renderImageParams& params, const RowGeometry& row, int32_t step,

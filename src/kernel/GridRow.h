@@ -15,6 +15,7 @@ struct RowGeometry {
     double panColumn;    // row pan x pixelsPerRadian: source column of the row's central ray
     double stepTangent;  // change of the tangent of the horizontal angle per destination column
     double height;       // where the central ray meets the cylinder of radius pixelsPerRadian
+    RowRange readable;   // the fixed-point rows the row's points are kept within
 };
 
 RowGeometry rowGeometry(const _renderImageParams& params, int32_t y);

@@ -59,8 +59,12 @@ KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
     const __m256d panColumn = _mm256_set1_pd(row.panColumn);
     const __m256d horizonRow = _mm256_set1_pd(params.horizonRow);
     const __m256d height = _mm256_set1_pd(row.height);
+    const __m256d rowsPerRadian = _mm256_set1_pd(params.pixelsPerRadian * params.verticalScale);
+    const __m256d heightRows = _mm256_set1_pd(row.height * params.verticalScale);
     const __m256d one = _mm256_set1_pd(1.0);
     const __m128i rounding = _mm_set1_epi32(samplingRounding(params.interpolate));
+    const __m128i firstRow = _mm_set1_epi32(row.readable.first);
+    const __m128i lastRow = _mm_set1_epi32(row.readable.last);
     const __m256d laneColumns = _mm256_set_pd(3.0 * step, 2.0 * step, step, 0.0);
 
     int32_t x = xBegin;
@@ -70,11 +74,13 @@ KERNEL_AVX2_FMA void projectGridColumnsAvx2(const _renderImageParams& params,
         const __m256d s = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(u, u), one));
         int columnDecided, rowDecided;
         const __m128i sx = fixedOfAtan(u, ppr, panColumn, columnDecided);
-        const __m128i sy =
+        const __m128i projectedRow =
             params.spherical
-                ? fixedOfAtan(_mm256_div_pd(height, _mm256_mul_pd(s, ppr)), ppr, horizonRow,
-                              rowDecided)
-                : truncatedFixed(_mm256_add_pd(horizonRow, _mm256_div_pd(height, s)), rowDecided);
+                ? fixedOfAtan(_mm256_div_pd(height, _mm256_mul_pd(s, ppr)), rowsPerRadian,
+                              horizonRow, rowDecided)
+                : truncatedFixed(_mm256_add_pd(horizonRow, _mm256_div_pd(heightRows, s)),
+                                 rowDecided);
+        const __m128i sy = _mm_min_epi32(_mm_max_epi32(projectedRow, firstRow), lastRow);
         alignas(16) coordEntry entries[4];
         _mm_store_si128(
             reinterpret_cast<__m128i*>(entries),

@@ -51,7 +51,9 @@ bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderIm
         p.srcWidthFixed == p.srcWidth * 256 && p.srcHeightFixed == p.srcHeight * 256;
     const bool memory = p.coordTable0 && p.coordTable1 && p.coordTable2 && p.coordTable3 &&
                         p.destPixels && p.srcPixels;
-    return rows && destination && source && memory && anglesAreSound(p.pan, p.tilt);
+    const bool verticalScale = std::isfinite(p.verticalScale) && p.verticalScale > 0;
+    return rows && destination && source && memory && verticalScale &&
+           anglesAreSound(p.pan, p.tilt);
 }
 
 // The horizontal source coordinate jumps by more than half the panorama between the two grid

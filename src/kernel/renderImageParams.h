@@ -30,6 +30,8 @@ struct _renderImageParams {
     coordEntry* coordTable3;  // the others of those rows
     uint8_t spherical;
     double horizonRow;
+    double verticalScale;   // source rows per unit of height (pixelsPerRadian units), so that the
+                            // rows span exactly the picture's vertical extent; 1 for square pixels
     uint8_t interpolate;
     int32_t srcWidthFixed;
     int32_t srcHeightFixed;
@@ -45,6 +47,33 @@ struct _renderImageParams {
 inline bool panoramaCloses(const _renderImageParams& p)
 {
     return std::fabs(kernel::kTwoPi * p.pixelsPerRadian - p.srcWidth) < 1.0 / 256;
+}
+
+// The rows per unit of height of a picture `height` rows tall whose edges lie `span` units of
+// height apart: exactly 1 where the span matches the height to within the coordinates' 1/256
+// pixel, so that square pixels keep their bits.
+inline double verticalScaleFor(int32_t height, double span)
+{
+    return std::fabs(span - height) < 1.0 / 256 ? 1.0 : height / span;
+}
+
+// A sphere whose pole lies within half a row beyond its first or last row reaches that pole: the
+// rays towards it read that row, never the outside.
+inline constexpr double POLE_REACH_ROWS = 0.5;
+
+// The fixed-point rows a ray of the record's source can be read from: its whole height, and
+// beyond the first or last row of a sphere that reaches the zenith or the nadir nothing.
+struct RowRange {
+    int32_t first;
+    int32_t last;
+};
+
+inline RowRange readableRows(const _renderImageParams& p)
+{
+    const double poleRows = p.pixelsPerRadian * p.verticalScale * kernel::kHalfPi;
+    const bool zenith = p.spherical && p.horizonRow - poleRows >= -POLE_REACH_ROWS;
+    const bool nadir = p.spherical && p.horizonRow + poleRows <= p.srcHeight + POLE_REACH_ROWS;
+    return {zenith ? 0 : INT32_MIN, nadir ? p.srcHeightFixed - 1 : INT32_MAX};
 }
 
 // The colour given to destination pixels that look above the first or below the last source row.

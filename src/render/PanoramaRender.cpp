@@ -41,19 +41,21 @@ PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
     const Scales scales = scalesFor(panoWidth, panoHeight);
     pixelsPerRadian = scales.pixelsPerRadian;
     horizonRow = scales.horizonRow;
+    verticalScale = scales.verticalScale;
     replacePanorama(panorama);
 
     loadKernel(kernelModuleBytes);
 }
 
-// One scale for both directions; the edges' heights place the horizon row.
+// The width spans the pan range and the rows the tilt range, each exactly; the edges' heights
+// place the horizon row.
 PanoramaRender::Scales PanoramaRender::scalesFor(int32_t width, int32_t height) const
 {
     const double P = width / panRange;
     const double topEdge = spherical ? P * tiltMin : P * std::tan(tiltMin);
     const double bottomEdge = spherical ? P * tiltMax : P * std::tan(tiltMax);
     const double rowScale = (bottomEdge - topEdge) / height;
-    return {P, -topEdge / rowScale};
+    return {P, -topEdge / rowScale, verticalScaleFor(height, bottomEdge - topEdge)};
 }
 
 void PanoramaRender::replacePanorama(const timage* picture)
@@ -67,6 +69,7 @@ void PanoramaRender::replacePanorama(const timage* picture)
     const Scales scales = scalesFor(pictureWidth, pictureHeight);
     picturePixelsPerRadian = scales.pixelsPerRadian;
     pictureHorizonRow = scales.horizonRow;
+    pictureVerticalScale = scales.verticalScale;
 }
 
 PanoramaRender::~PanoramaRender() = default;
@@ -174,6 +177,7 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     block.coordTable3 = tables[3].get();
     block.spherical = spherical;
     block.horizonRow = pictureHorizonRow;
+    block.verticalScale = pictureVerticalScale;
     block.interpolate = interpolate;
     block.srcWidthFixed = panoWidthFixed;
     block.srcHeightFixed = panoHeightFixed;

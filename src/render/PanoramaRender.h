@@ -100,6 +100,8 @@ public:
     // the int32 range saturate; an undefined one (NaN) gives 0.
     void screenToPano(int32_t x, int32_t y, double pan, double tilt, double fov, int32_t& column,
                       int32_t& row) const;
+    // The elevation (radians, positive down) of a panorama row, fractional.
+    double rowElevation(double row) const;
 
     // Settings and view start as the default record's; the panel sets them from its record.
     std::atomic<int32_t> interpolationMode{DEFAULT_RECORD.interpolationMode};
@@ -123,16 +125,19 @@ public:
     double viewCentreX = 0.0;
     double planeScale = 0.0;
     // The panorama's size at full scale, which the view is measured in, and its scales: pixels
-    // per radian in both directions, and the row of the horizon.
+    // per radian across (and the unit of height), the row of the horizon, and rows per unit of
+    // height (1 for square pixels).
     int32_t panoWidth = 0, panoHeight = 0;
     double pixelsPerRadian = 0.0;
     double horizonRow = 0.0;
+    double verticalScale = 1.0;
     // The same of the picture rendered from, which the kernel takes; the panorama's own unless
     // the picture is a reduced one.
     int32_t panoWidthFixed = 0, panoHeightFixed = 0;  // 24.8 fixed point
     int32_t pictureWidth = 0, pictureHeight = 0;
     double picturePixelsPerRadian = 0.0;
     double pictureHorizonRow = 0.0;
+    double pictureVerticalScale = 1.0;
     int32_t kernelStatus = -1;  // of render()
     uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
     int32_t frameTimes[3] = {-1, -1, -1};
@@ -141,6 +146,7 @@ private:
     struct Scales {
         double pixelsPerRadian;
         double horizonRow;
+        double verticalScale;
     };
     // The scales of a width x height picture of this panorama.
     Scales scalesFor(int32_t width, int32_t height) const;
@@ -149,7 +155,9 @@ private:
     bool hasUsableView() const { return viewWidth >= 2 && viewHeight >= 1; }
     // tan(fov / 2) x pixelsPerRadian / (viewWidth div 2); 0 without a usable view.
     double planeScaleFor(double fieldOfView) const;
-    int32_t rowAt(int32_t x, int32_t y, double pan, double tilt, double fov) const;
+    // Moves the tilt to the nearest at which the view shows no elevation beyond the picture's top
+    // and bottom edges; narrows the view where no tilt does.
+    void keepRowsInView(double& tilt, double& fov) const;
     bool adaptiveInterpolation(int32_t frameMs, bool moving);
 
     // The kernel call over rows firstRow .. endRow with the tables of one thread of the pool.

@@ -98,7 +98,7 @@ void PanoramaRender::screenToPano(int32_t x, int32_t y, double viewPan, double v
     const double u = (x - cx) * q;
     double U = X + P * std::atan(u / P);
     const double radius = std::sqrt(u * u + P * P);
-    double V = spherical ? P * std::atan(Y / radius) : Y * P / radius;
+    double V = (spherical ? P * std::atan(Y / radius) : Y * P / radius) * verticalScale;
 
     if (wrapPan) {
         if (U < 0)
@@ -112,13 +112,112 @@ void PanoramaRender::screenToPano(int32_t x, int32_t y, double viewPan, double v
     row = truncToInt32(V);
 }
 
-int32_t PanoramaRender::rowAt(int32_t x, int32_t y, double viewPan, double viewTilt,
-                              double viewFov) const
+// The vertical limits work in elevations (radians, positive down): the picture's rows span those
+// of its top and bottom edges, and the view must show none beyond them, at any pan.
+namespace {
+
+// How far inside the picture's first and last rows the view's rows stay: more than the grid
+// interpolation's rounding moves a row (7/256 of a row), so that no outside pixel shows.
+constexpr double ROW_MARGIN = 1.0 / 16;
+// The narrowest view the vertical limits narrow to.
+constexpr double NARROWEST_FOV = 1e-6;
+// Tilts tried across the picture's range when the view must move, and the halvings that find
+// the edge of the range that fits.
+constexpr int TILT_SAMPLES = 64;
+constexpr int HALVINGS = 40;
+
+// The elevations one view shows: the view's corners and the middle column's ends, in image-plane
+// units at distance P. Along a view row the elevation is most extreme in the middle column and
+// least at the ends; along a column it is monotone unless the zenith or the nadir is in view,
+// and then the middle column shows that pole. So these six rays and the poles bound it all.
+struct ShownElevations {
+    double highest;  // the least elevation, towards the zenith
+    double lowest;
+};
+
+ShownElevations shownElevations(double P, double left, double right, double top, double bottom,
+                                double tilt)
 {
-    int32_t column = 0;
-    int32_t row = 0;
-    screenToPano(x, y, viewPan, viewTilt, viewFov, column, row);
-    return row;
+    const double cosTilt = std::cos(tilt), sinTilt = std::sin(tilt);
+    ShownElevations shown{HALF_PI, -HALF_PI};
+    for (const double below : {top, bottom}) {
+        const double down = below * cosTilt + P * sinTilt;
+        const double ahead = P * cosTilt - below * sinTilt;
+        for (const double across : {left, 0.0, right}) {
+            const double elevation = std::atan2(down, std::hypot(across, ahead));
+            shown.highest = std::min(shown.highest, elevation);
+            shown.lowest = std::max(shown.lowest, elevation);
+        }
+    }
+    if (tilt + std::atan(top / P) <= -HALF_PI)
+        shown.highest = -HALF_PI;
+    if (tilt + std::atan(bottom / P) >= HALF_PI)
+        shown.lowest = HALF_PI;
+    return shown;
+}
+
+}  // namespace
+
+double PanoramaRender::rowElevation(double row) const
+{
+    const double height = (row - horizonRow) / verticalScale / pixelsPerRadian;
+    return spherical ? height : std::atan(height);
+}
+
+void PanoramaRender::keepRowsInView(double& viewTilt, double& viewFov) const
+{
+    // A pole lies in the picture when the sphere reaches it, and the far side beyond it is there
+    // too (the panorama closes).
+    const double inf = std::numeric_limits<double>::infinity();
+    const bool zenith = wrapPan && spherical && rowElevation(-POLE_REACH_ROWS) <= -HALF_PI;
+    const bool nadir =
+        wrapPan && spherical && rowElevation(panoHeight + POLE_REACH_ROWS) >= HALF_PI;
+    if (zenith && nadir)
+        return;
+    const double topEdge = zenith ? -inf : rowElevation(ROW_MARGIN);
+    const double bottomEdge = nadir ? inf : rowElevation(panoHeight - ROW_MARGIN);
+
+    const double P = pixelsPerRadian;
+    const int32_t centre = int32_t(viewCentreX);
+    const auto fits = [&](double t, double f) {
+        const double k = planeScaleFor(f);
+        const ShownElevations shown =
+            shownElevations(P, -centre * k, (viewWidth - 1 - centre) * k, -viewHeight * 0.5 * k,
+                            (viewHeight * 0.5 - 1) * k, t);
+        return shown.highest >= topEdge && shown.lowest <= bottomEdge;
+    };
+    // The limit between a value that fits and one that does not.
+    const auto edgeBetween = [](double in, double out, auto fitsAt) {
+        for (int i = 0; i < HALVINGS; ++i) {
+            const double middle = (in + out) * 0.5;
+            (fitsAt(middle) ? in : out) = middle;
+        }
+        return in;
+    };
+    if (fits(viewTilt, viewFov))
+        return;
+
+    // The tilt that fits nearest to the one asked for: the tilts that fit form one range, whose
+    // near end lies between the nearest tilt tried that fits and the one asked for.
+    const double from = std::max(topEdge, -HALF_PI), to = std::min(bottomEdge, HALF_PI);
+    double nearest = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i <= TILT_SAMPLES; ++i) {
+        const double t = from + (to - from) * i / TILT_SAMPLES;
+        if (fits(t, viewFov) && !(std::fabs(t - viewTilt) >= std::fabs(nearest - viewTilt)))
+            nearest = t;
+    }
+    if (!std::isnan(nearest)) {
+        viewTilt = edgeBetween(nearest, viewTilt, [&](double t) { return fits(t, viewFov); });
+        return;
+    }
+
+    // The view is taller than the picture: narrow it where it sees the most, between the edges
+    // or towards the pole the picture holds.
+    const double t = zenith ? -HALF_PI : nadir ? HALF_PI : (topEdge + bottomEdge) * 0.5;
+    if (!fits(t, NARROWEST_FOV))
+        return;
+    viewTilt = t;
+    viewFov = edgeBetween(NARROWEST_FOV, viewFov, [&](double f) { return fits(t, f); });
 }
 
 void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFov) const
@@ -132,67 +231,16 @@ void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFo
     const double O = horizonRow;
 
     // A panorama row measured from the horizon, as a height on the projection cylinder.
-    const auto onCylinder = [&](double e) { return spherical ? P * std::tan(e / P) : e; };
+    const auto onCylinder = [&](double row) {
+        const double e = (row - O) / verticalScale;
+        return spherical ? P * std::tan(e / P) : e;
+    };
     const auto scaleFor = [&](double f) { return std::tan(f * 0.5) * P / hw; };
 
     if (!(panMax - panMin >= viewFov))
         viewFov = panMax - panMin;
-    double k = scaleFor(viewFov);
-
-    const bool fullSphere = tiltRange >= PI && panRange >= TWO_PI && spherical &&
-                            std::fabs(PW * 0.5 - PH) < 4.0;
-    if (!fullSphere) {
-        int32_t top = rowAt(hw, 0, viewPan, viewTilt, viewFov);
-        int32_t bottom = rowAt(hw, H - 1, viewPan, viewTilt, viewFov);
-
-        // The middle column covers more rows than the panorama has (or runs backwards): centre
-        // the tilt and narrow the view until its top and bottom rows lie inside the image.
-        const int64_t covered = int64_t(bottom) - top;
-        if (covered < 0 || covered > PH) {
-            viewTilt = tiltMin + (tiltMax - tiltMin) * 0.5;
-            const double tanTilt = std::tan(viewTilt);
-            const double eTop = onCylinder(1 - O);
-            const double eBot = onCylinder(PH - O - 1);
-            const double dTop = tanTilt * eTop + P;
-            const double dBot = tanTilt * eBot + P;
-            const double yTop = dTop == 0 ? 0.0 : (P * eTop - P * P * tanTilt) / dTop + 2.0;
-            const double yBot = dBot == 0 ? 0.0 : (P * eBot - P * P * tanTilt) / dBot - 2.0;
-            const double s = (yBot - yTop) / H;
-            const double f = 2 * std::atan(hw * s / P);
-            if (f < viewFov)
-                viewFov = f;
-            k = scaleFor(viewFov);
-        }
-
-        top = rowAt(hw, 0, viewPan, viewTilt, viewFov);
-        bottom = rowAt(hw, H - 1, viewPan, viewTilt, viewFov);
-
-        // Pull the tilt back to the edge the middle column crosses: the top one first, else the
-        // bottom one (a negative bottom row counts as crossing it).
-        if (top <= 0) {
-            const double a = onCylinder(-O);
-            const double c = H * 0.5 * k;
-            const double d = c * a - P * P;
-            if (d == 0) {
-                viewTilt = 0;
-            } else {
-                const double t = std::atan(-P * (a + c) / d);
-                if (t > viewTilt)
-                    viewTilt = t;
-            }
-        } else if (bottom < 0 || bottom >= PH - 1) {
-            const double b = onCylinder(PH - O);
-            const double c = -H * 0.5 * k;
-            const double d = c * b - P * P;
-            if (d == 0) {
-                viewTilt = 0;
-            } else {
-                const double t = std::atan(-P * (b + c) / d);
-                if (t < viewTilt)
-                    viewTilt = t;
-            }
-        }
-    }
+    keepRowsInView(viewTilt, viewFov);
+    const double k = scaleFor(viewFov);
 
     if (wrapPan)
         return;
@@ -200,16 +248,16 @@ void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFo
     // Horizontal limits: the view rows that show the panorama's top and bottom edges (within
     // the view), and for each the pan range that keeps both side columns inside the image.
     const double tanTilt = std::tan(viewTilt);
-    const auto edgeViewRow = [&](double e) {
-        e = onCylinder(e);
+    const auto edgeViewRow = [&](double row) {
+        const double e = onCylinder(row);
         const double d = -(tanTilt * e + P);
         const double yE = d == 0 ? 0.0 : (tanTilt * (P * P) - P * e) / d;
         return yE / k + H * 0.5;
     };
-    double rTop = edgeViewRow(-O);
+    double rTop = edgeViewRow(0);
     if (rTop < 0)
         rTop = 0;
-    double rBot = edgeViewRow(PH - O - 1);
+    double rBot = edgeViewRow(PH - 1);
     if (!(rBot < H))
         rBot = H - 1;
     const double betaTop = std::atan((rTop - H * 0.5) * k / P);

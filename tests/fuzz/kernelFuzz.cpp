@@ -137,6 +137,7 @@ void renderAsHost(FuzzedDataProvider& input, const kernel::Implementation& imple
     block.pixelsPerRadian = pixelsPerRadian;
     block.spherical = spherical;
     block.horizonRow = -topEdge / rowScale;
+    block.verticalScale = verticalScaleFor(sourceHeight, bottomEdge - topEdge);
     block.interpolate = interpolate;
     block.srcWidthFixed = sourceWidth * 256;
     block.srcHeightFixed = sourceHeight * 256;
@@ -170,6 +171,7 @@ void renderRaw(FuzzedDataProvider& input, const kernel::Implementation& implemen
     block.pan = rawDouble(input);
     block.pixelsPerRadian = rawDouble(input);
     block.horizonRow = rawDouble(input);
+    block.verticalScale = rawDouble(input);
     block.spherical = input.ConsumeIntegral<uint8_t>();
     block.interpolate = input.ConsumeIntegral<uint8_t>();
     constexpr int32_t steps[] = {8, 1};

@@ -52,20 +52,42 @@ Deviation compareWithExact(const KernelFrame& frame)
     return d;
 }
 
+// The panoramas the views look at, 2048 pixels across 360 degrees: a full equirectangular
+// sphere, a cylinder over -60 .. 60 degrees and an equirectangular strip over -11.25 .. 90
+// degrees, whose rows are not square (101.25 degrees in 512 rows, not 90).
+enum class Scene { sphere, cylinder, strip };
+
+int32_t sourceHeight(Scene scene)
+{
+    return scene == Scene::sphere ? 1024 : scene == Scene::cylinder ? 700 : 512;
+}
+
+PanoramaShape shapeOf(Scene scene)
+{
+    if (scene == Scene::cylinder) return {0, 360, -60, 60, false};
+    if (scene == Scene::strip) return {0, 360, -11.25, 90, true};
+    return {};
+}
+
 struct ViewCase {
     const char* name;
-    bool spherical;
+    Scene scene;
     double pan, tilt, fov;  // degrees
 };
 
-// Ordinary views of a full equirectangular sphere and of a 360-degree cylinder (-60 .. 60
-// degrees), some across the seam at column 0, one magnified some 15 times.
+// Ordinary views, some across the seam at column 0, one magnified some 15 times.
 const ViewCase kOrdinaryViews[] = {
-    {"sphere_level", true, 90, 0, 90},        {"sphere_wide_down", true, 200, 30, 100},
-    {"sphere_narrow_up", true, 300, -20, 40}, {"sphere_across_seam", true, 0, 10, 100},
-    {"sphere_seam_left", true, 355, -35, 80}, {"cylinder_level", false, 45, 0, 90},
-    {"cylinder_wide", false, 120, 10, 100},   {"cylinder_across_seam", false, 2, -5, 70},
-    {"sphere_magnified", true, 30, 5, 5},
+    {"sphere_level", Scene::sphere, 90, 0, 90},
+    {"sphere_wide_down", Scene::sphere, 200, 30, 100},
+    {"sphere_narrow_up", Scene::sphere, 300, -20, 40},
+    {"sphere_across_seam", Scene::sphere, 0, 10, 100},
+    {"sphere_seam_left", Scene::sphere, 355, -35, 80},
+    {"cylinder_level", Scene::cylinder, 45, 0, 90},
+    {"cylinder_wide", Scene::cylinder, 120, 10, 100},
+    {"cylinder_across_seam", Scene::cylinder, 2, -5, 70},
+    {"sphere_magnified", Scene::sphere, 30, 5, 5},
+    {"strip_level", Scene::strip, 60, 20, 90},
+    {"strip_down", Scene::strip, 250, 30, 100},
 };
 
 class OrdinaryView : public testing::TestWithParam<ViewCase> {};
@@ -75,9 +97,8 @@ class OrdinaryView : public testing::TestWithParam<ViewCase> {};
 TEST_P(OrdinaryView, StaysWithinOnePixelOfTheExactProjection)
 {
     const ViewCase& view = GetParam();
-    const SourcePicture source = view.spherical ? codedSource(2048, 1024) : codedSource(2048, 700);
-    PanoramaShape shape;
-    if (!view.spherical) shape = {0, 360, -60, 60, false};
+    const SourcePicture source = codedSource(2048, sourceHeight(view.scene));
+    const PanoramaShape shape = shapeOf(view.scene);
     KernelFrame frame(source, shape, 640, 480);
     frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, false);
     renderFrame(frame);
@@ -99,9 +120,8 @@ TEST_P(OrdinaryView, BilinearIsUnbiased)
 {
     const ViewCase& view = GetParam();
     const SourcePicture source =
-        view.spherical ? colourSource(2048, 1024) : colourSource(2048, 700);
-    PanoramaShape shape;
-    if (!view.spherical) shape = {0, 360, -60, 60, false};
+        colourSource(2048, sourceHeight(view.scene));
+    const PanoramaShape shape = shapeOf(view.scene);
     for (const kernel::Implementation& implementation : kImplementations) {
         SCOPED_TRACE(testing::Message() << "vector " << implementation.vectorFill);
         KernelFrame frame(source, shape, 640, 480);
@@ -135,9 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Views, OrdinaryView, testing::ValuesIn(kOrdinaryViews),
 TEST_P(OrdinaryView, TableEntriesStayWithinAFractionOfAPixel)
 {
     const ViewCase& view = GetParam();
-    const SourcePicture source = view.spherical ? codedSource(2048, 1024) : codedSource(2048, 700);
-    PanoramaShape shape;
-    if (!view.spherical) shape = {0, 360, -60, 60, false};
+    const SourcePicture source = codedSource(2048, sourceHeight(view.scene));
+    const PanoramaShape shape = shapeOf(view.scene);
     KernelFrame frame(source, shape, 640, 480);
     frame.setView(view.pan * kDegree, view.tilt * kDegree, view.fov * kDegree, true);
     const _renderImageParams& p = frame.params;
@@ -259,7 +278,8 @@ double poleRow(const _renderImageParams& p)
 // Rows past the pole show the far side of the panorama in correct perspective and the band of
 // the switch is rendered again, each row from its own coordinates: every pixel is written, none
 // is further from the exact direction than two destination pixels, and the rows within 4 of the
-// pole's show the exact pixels but for a few that lie on a rounding edge.
+// pole's show the exact pixels but for a few that lie on a rounding edge. The sphere shows its
+// picture everywhere, at the poles too.
 TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
 {
     const PoleCase& view = GetParam();
@@ -270,6 +290,7 @@ TEST_P(PoleView, ShowsTheFarSideWithoutAStreak)
     renderFrame(frame);
     const _renderImageParams& p = frame.params;
     ASSERT_EQ(countUnwritten(frame), 0);
+    EXPECT_EQ(std::count(frame.destination.begin(), frame.destination.end(), OUTSIDE_COLOUR), 0);
 
     const double pole = poleRow(p);
     double worst = 0, worstOutsideMismatch = 0;
@@ -343,13 +364,13 @@ struct EdgeCase {
     bool interpolate;
 };
 
-// Views of a cylinder (its edges some 38 degrees up and down) across its top and bottom edges,
-// wide and narrow (where a source row spans some ten destination rows), with either sampling.
+// Views of a cylinder (its edges 30 degrees up and down) across its top and bottom edges, wide
+// and narrow (where a source row spans some six destination rows), with either sampling.
 const EdgeCase kEdgeViews[] = {
-    {"top_wide_nearest", -40, 90, false},     {"top_wide_bilinear", -40, 90, true},
-    {"bottom_wide_nearest", 40, 90, false},   {"bottom_wide_bilinear", 40, 90, true},
-    {"top_narrow_nearest", -39, 10, false},   {"top_narrow_bilinear", -39, 10, true},
-    {"bottom_narrow_nearest", 39, 10, false}, {"bottom_narrow_bilinear", 39, 10, true},
+    {"top_wide_nearest", -32, 90, false},     {"top_wide_bilinear", -32, 90, true},
+    {"bottom_wide_nearest", 32, 90, false},   {"bottom_wide_bilinear", 32, 90, true},
+    {"top_narrow_nearest", -31, 10, false},   {"top_narrow_bilinear", -31, 10, true},
+    {"bottom_narrow_nearest", 31, 10, false}, {"bottom_narrow_bilinear", 31, 10, true},
 };
 
 class EdgeView : public testing::TestWithParam<EdgeCase> {};

@@ -163,6 +163,13 @@ TEST(Refusal, RecordsOutsideTheContractWriteNothing)
         {"no table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable1 = nullptr; }},
         {"no exact-row table", [](auto& p, int32_t&, int32_t&, int32_t&) { p.coordTable3 = nullptr; }},
         {"no source", [](auto& p, int32_t&, int32_t&, int32_t&) { p.srcPixels = nullptr; }},
+        {"vertical scale 0", [](auto& p, int32_t&, int32_t&, int32_t&) { p.verticalScale = 0; }},
+        {"vertical scale negative",
+         [](auto& p, int32_t&, int32_t&, int32_t&) { p.verticalScale = -1; }},
+        {"vertical scale not a number",
+         [](auto& p, int32_t&, int32_t&, int32_t&) {
+             p.verticalScale = std::numeric_limits<double>::quiet_NaN();
+         }},
         {"pan not a number",
          [](auto& p, int32_t&, int32_t&, int32_t&) {
              p.pan = std::numeric_limits<double>::quiet_NaN();
@@ -232,6 +239,7 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
     struct Case {
         double pan, tilt, planeScale, pixelsPerRadian, horizonRow;
         int32_t centerColumn = 18;
+        double verticalScale = 1;
     };
     const Case cases[] = {
         {nan, 0, 1, 15, 15},
@@ -259,6 +267,9 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
         // Neighbouring columns beyond opposite coordinate limits, whose difference exceeds int32.
         {0.5, 0, 1e8, 1e8, 15},
         {0.5, -1.5, 1e8, 1e8, 15},
+        // Rows of extreme vertical scales.
+        {1, 1.2, 1, 15, 15, 18, 1e300},
+        {1, -0.3, 1, 15, 15, 18, 1e-300},
     };
     for (const kernel::Implementation& implementation : kImplementations)
         for (const int32_t step : {8, 1})
@@ -276,6 +287,7 @@ TEST(Hardening, WildRecordsReadOnlyTheSource)
                     frame.params.horizonRow = c.horizonRow;
                     frame.params.interpolate = interpolate;
                     frame.params.centerColumn = c.centerColumn;
+                    frame.params.verticalScale = c.verticalScale;
                     int32_t status = 0;
                     EXPECT_EQ(kernel::renderImageWith(implementation, step, 0,
                                                       frame.params.destHeight, &status,

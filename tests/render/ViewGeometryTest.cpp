@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "Angles.h"
+#include "PanoMathModule.h"
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
 #include "timage.h"
@@ -73,6 +75,11 @@ TEST(ViewGeometry, HorizonRowOfPartialPanoramas)
     // A cylinder from -50 to 50 degrees: the horizon in the middle.
     Scene cylinder(4000, 1000, 0, 360, -50, 50, false, true);
     EXPECT_EQ(cylinder.renderer.horizonRow, 500);
+    // Square pixels keep one scale; the cylinder's 1000 rows span its 100 degrees.
+    EXPECT_EQ(lowerEdge.renderer.verticalScale, 1.0);
+    EXPECT_NEAR(cylinder.renderer.verticalScale,
+                1000 / (2 * cylinder.renderer.pixelsPerRadian * std::tan(degreesToRadians(50))),
+                1e-12);
 }
 
 TEST(ViewGeometry, ScreenToPanoOnTheFullSphere)
@@ -154,10 +161,11 @@ TEST(ViewGeometry, NonFiniteViewIsRefused)
     }
 }
 
-// A full sphere of 2:1 (within 4 pixels) has no limits: any clamped view stands as asked.
+// A full sphere has no limits, whatever its picture's aspect (its rows span it from pole to
+// pole): any clamped view stands as asked.
 TEST(ViewGeometry, FullSphereHasNoLimits)
 {
-    for (const int32_t height : {2048, 2050}) {
+    for (const int32_t height : {2048, 2050, 2000}) {
         Scene scene(4096, height, 0, 360, -90, 90, true, true);
         scene.renderer.fovMax = degreesToRadians(170);  // room for the widest view below
         for (const double tilt : {-HALF_PI, -1.2, 0.0, 1.0, 1.5}) {
@@ -171,55 +179,38 @@ TEST(ViewGeometry, FullSphereHasNoLimits)
     }
 }
 
-TEST(ViewGeometry, SphereOfOtherAspectHasVerticalLimits)
-{
-    // The same views stand on the 2:1 spheres above.
-    Scene scene(4096, 2000, 0, 360, -90, 90, true, true);
-    scene.renderer.setView(2.0, 1.0, FOV_80);
-    EXPECT_LT(scene.tilt(), 1.0);
-    scene.renderer.setView(2.0, -1.0, FOV_80);
-    EXPECT_GT(scene.tilt(), -1.0);
-}
-
 // A 360-degree cylinder of 4000 x 1000 pixels from -50 to 50 degrees, in an 800 x 600 view at
-// 90 degrees. Its rows reach about 38 degrees up and down, the view 36.9 degrees from its centre,
-// so the tilt can move only about 0.022 either way.
+// 90 degrees. Its rows reach 50 degrees up and down, the view's first row atan(300 / 400) and
+// its last atan(299 / 400) from its centre, so the tilt can move some 13 degrees either way.
 class CylinderLimits : public testing::Test {
 protected:
     Scene scene{4000, 1000, 0, 360, -50, 50, false, true};
     const double fov90 = degreesToRadians(90);
+    const double lowestTilt = degreesToRadians(50) - std::atan(299.0 / 400);
+    const double highestTilt = std::atan(300.0 / 400) - degreesToRadians(50);
 };
 
-TEST_F(CylinderLimits, TiltIsPulledBackToTheEdge)
+TEST_F(CylinderLimits, TiltStopsAtTheEdge)
 {
-    // Looking down past the bottom edge: the bottom view row of the middle column lands on it.
-    scene.renderer.setView(1.0, 0.05, fov90);
-    EXPECT_LT(scene.tilt(), 0.05);
-    EXPECT_NEAR(scene.row(400, 599), 999, 2);
-    // Looking up past the top edge: the top view row lands on the first row.
-    scene.renderer.setView(1.0, -0.05, fov90);
-    EXPECT_GT(scene.tilt(), -0.05);
-    EXPECT_NEAR(scene.row(400, 0), 0, 2);
-    // A view inside is left alone.
-    scene.renderer.setView(1.0, 0.01, fov90);
-    EXPECT_EQ(scene.tilt(), 0.01);
-}
-
-TEST_F(CylinderLimits, OneLargeStepIsRecentred)
-{
-    // At tilt 0.6 the middle column would cover more rows than the picture has.
-    scene.renderer.setView(1.0, 0.6, fov90);
-    EXPECT_EQ(scene.tilt(), 0.0);
-    EXPECT_EQ(scene.fov(), fov90);  // it already fits at the middle tilt
-}
-
-TEST_F(CylinderLimits, SmallStepsStopAtTheEdge)
-{
+    // Looking down past the bottom edge, by small steps or one large one: the bottom view row of
+    // the middle column lands on the last row.
+    for (const double tilt : {0.3, 0.6, 1.2, HALF_PI}) {
+        scene.renderer.setView(1.0, tilt, fov90);
+        EXPECT_NEAR(scene.tilt(), lowestTilt, 1e-4) << tilt;
+        EXPECT_NEAR(scene.row(400, 599), 999, 1) << tilt;
+        EXPECT_EQ(scene.fov(), fov90);
+    }
     scene.renderer.setView(1.0, 0.0, fov90);
     for (int i = 0; i < 30; ++i)
         scene.renderer.setView(1.0, scene.tilt() + 0.02, fov90);
-    EXPECT_GT(scene.tilt(), 0.02);
-    EXPECT_NEAR(scene.row(400, 599), 999, 2);
+    EXPECT_NEAR(scene.row(400, 599), 999, 1);
+    // Looking up past the top edge: the top view row lands on the first row.
+    scene.renderer.setView(1.0, -0.3, fov90);
+    EXPECT_NEAR(scene.tilt(), highestTilt, 1e-4);
+    EXPECT_NEAR(scene.row(400, 0), 0, 1);
+    // A view inside is left alone.
+    scene.renderer.setView(1.0, 0.2, fov90);
+    EXPECT_EQ(scene.tilt(), 0.2);
 }
 
 TEST(ViewGeometry, TallViewIsCentredAndNarrowed)
@@ -244,7 +235,7 @@ TEST(ViewGeometry, PartialPanoramaKeepsItsSideEdgesInside)
         EXPECT_LE(scene.fov(), degreesToRadians(120));
 
         for (const double pan : {0.0, 0.3, 1.0, 2.0, 3.0, 6.0}) {
-            for (const double tilt : {-1.2, -0.4, 0.0, 0.3, 1.0}) {
+            for (const double tilt : {-HALF_PI, -1.2, -0.4, 0.0, 0.3, 1.0, HALF_PI}) {
                 for (const double fov : {0.3, FOV_80, 2.0, 2.8}) {
                     scene.renderer.setView(pan, tilt, fov);
                     for (int pass = 0; pass < 2; ++pass)
@@ -265,18 +256,21 @@ TEST(ViewGeometry, PartialPanoramaKeepsItsSideEdgesInside)
     }
 }
 
-// At a pole every azimuth is in view, so the side columns cannot stay inside a picture that does
-// not close: the view narrows to the lower limit and no further (never to a mirrored view).
-TEST(ViewGeometry, PartialPanoramaAtAPoleNarrowsToTheLimit)
+// At a pole every azimuth is in view, and beyond it lies what a picture that does not close
+// lacks: the view stops short of the pole and narrows, but never below the lower limit.
+TEST(ViewGeometry, PartialPanoramaStopsShortOfAPole)
 {
     Scene scene(2000, 3000, 0, 120, -90, 90, true, false);
     for (const double tilt : {HALF_PI, -HALF_PI}) {
         scene.renderer.setView(1.0, tilt, degreesToRadians(100));
         for (int pass = 0; pass < 3; ++pass) {
             scene.renderer.setView(scene.pan(), scene.tilt(), scene.fov());
-            EXPECT_EQ(scene.fov(), scene.renderer.fovMin) << tilt;
+            EXPECT_LT(std::fabs(scene.tilt()), HALF_PI) << tilt;
+            EXPECT_GE(scene.fov(), scene.renderer.fovMin) << tilt;
             EXPECT_GT(scene.renderer.planeScale, 0) << tilt;
         }
+        EXPECT_GE(scene.row(400, 0), 0) << tilt;
+        EXPECT_LT(scene.row(400, 599), 3000) << tilt;
     }
 }
 
@@ -300,4 +294,70 @@ TEST(ViewGeometry, TooNarrowViewGetsClampsOnly)
     renderer.attachView(&view);
     EXPECT_LT(renderer.tilt.load(), HALF_PI);
     EXPECT_GT(renderer.planeScale, 0);
+}
+
+namespace {
+
+// Pictures whose rows span a tilt range of their own (pixels not square): down to the nadir, up
+// to the zenith, a band between, cylinders flattened and stretched, one that does not close and
+// one whose top edge lies below the horizon.
+struct Extent {
+    const char* name;
+    int32_t width, height;
+    double panMax, tiltMin, tiltMax;
+    bool spherical, wrapPan;
+};
+const Extent kExtents[] = {
+    {"strip down to the nadir", 2048, 512, 360, -11.25, 90, true, true},
+    {"dome up to the zenith", 2048, 512, 360, -90, 11.25, true, true},
+    {"band", 2048, 512, 360, -50.625, 50.625, true, true},
+    {"flat cylinder", 4000, 1000, 360, -50, 50, false, true},
+    {"tall cylinder", 2000, 1500, 360, -30, 30, false, true},
+    {"partial", 2000, 1000, 120, -40, 40, true, false},
+    {"floor", 2048, 400, 360, 20, 90, true, true},
+};
+
+}  // namespace
+
+TEST(VerticalExtent, RowsSpanTheTiltRange)
+{
+    for (const Extent& e : kExtents) {
+        timage panorama(e.width, e.height, 4);
+        const PanoramaRender renderer(&panorama, 0, e.panMax, e.tiltMin, e.tiltMax, e.spherical,
+                                      e.wrapPan, {}, 1);
+        EXPECT_NEAR(renderer.rowElevation(0), degreesToRadians(e.tiltMin), 1e-12) << e.name;
+        EXPECT_NEAR(renderer.rowElevation(e.height), degreesToRadians(e.tiltMax), 1e-12) << e.name;
+    }
+}
+
+// Whatever view is asked for, the view the limits make of it shows no pixel above the first or
+// below the last row, at every zoom and also with a pole in view (after the passes that re-apply
+// the limits, as frames do).
+TEST(VerticalExtent, NoViewShowsBeyondTheEdges)
+{
+    for (const Extent& e : kExtents) {
+        timage panorama(e.width, e.height, 4);
+        PanoramaRender renderer(&panorama, 0, e.panMax, e.tiltMin, e.tiltMax, e.spherical,
+                                e.wrapPan, panoMathModuleBytes(), 1);
+        ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+        renderer.fovMax = degreesToRadians(165);
+        renderer.interpolationMode = 0;  // nearest: its rounding reaches furthest out
+        renderer.updateInterpolation(16, false, false);
+        timage view(320, 240, 4);
+        renderer.attachView(&view);
+        for (const double pan : {0.0, 1.0, 3.0})
+            for (const double tilt : {-90, -60, -30, 0, 30, 60, 90})
+                for (const double fov : {5, 40, 90, 165}) {
+                    renderer.setView(pan, degreesToRadians(tilt), degreesToRadians(fov));
+                    for (int pass = 0; pass < 2; ++pass)
+                        renderer.setView(renderer.pan, renderer.tilt, renderer.fov);
+                    renderer.renderPass();
+                    const uint32_t* pixels = view.getRow(0);
+                    const int64_t outside =
+                        std::count(pixels, pixels + 320 * 240, OUTSIDE_COLOUR);
+                    EXPECT_EQ(outside, 0) << e.name << ": asked " << pan << " " << tilt << " "
+                                          << fov << ", shown " << renderer.tilt << " "
+                                          << radiansToDegrees(renderer.fov);
+                }
+    }
 }

@@ -34,7 +34,7 @@ inline SourcePoint project(const _renderImageParams& p, double x, double y)
     double column = std::fmod(azimuth * f, double(p.srcWidth));
     if (column < 0) column += p.srcWidth;
     const double height = p.spherical ? f * elevation : f * std::tan(elevation);
-    return {column, p.horizonRow + height};
+    return {column, p.horizonRow + height * p.verticalScale};
 }
 
 inline int64_t fixed(double real)
@@ -43,7 +43,8 @@ inline int64_t fixed(double real)
 }
 
 // The pixel the kernel's sampling gives at a source position: the outside colour where the
-// position lies above the first or below the last row; the nearest pixel (rounded, columns
+// position lies above the first or below the last row (a sphere that reaches a pole reads the
+// edge row towards it instead); the nearest pixel (rounded, columns
 // wrapping around, rows kept inside); or the
 // bilinear blend with the right and lower neighbours, channel by channel, exact and rounded once
 // to the nearest level (halves up): the right neighbour of the last column is column 0 where the
@@ -53,7 +54,8 @@ inline uint32_t sample(const _renderImageParams& p, SourcePoint point)
     const int64_t rounding = p.interpolate ? 0 : 128;
     const int64_t widthFixed = int64_t{p.srcWidth} * 256;
     int64_t sx = fixed(point.column) + rounding;
-    const int64_t row = fixed(point.row);
+    const RowRange readable = readableRows(p);
+    const int64_t row = std::clamp<int64_t>(fixed(point.row), readable.first, readable.last);
     if (row < 0 || row >= int64_t{p.srcHeight} * 256) return OUTSIDE_COLOUR;
     const int64_t sy = row + rounding;
     sx = ((sx % widthFixed) + widthFixed) % widthFixed;

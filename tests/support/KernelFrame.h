@@ -42,6 +42,7 @@ struct KernelFrame {
         params.coordTable3 = tables[3].data();
         params.spherical = shape.spherical;
         params.horizonRow = -top / ((bottom - top) / source.height);
+        params.verticalScale = verticalScaleFor(source.height, bottom - top);
         params.srcWidthFixed = source.width * 256;
         params.srcHeightFixed = source.height * 256;
         params.seamCheckWidth = width;
