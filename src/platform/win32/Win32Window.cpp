@@ -120,7 +120,9 @@ void Win32Window::place()
 {
     const auto [style, exStyle] = stylesOf(form);
     SetWindowLongPtrW(hwnd, GWL_STYLE, LONG_PTR(style));
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(exStyle));
+    // The border's styles replace the old ones, but the drop acceptance DragAcceptFiles set stays.
+    const LONG_PTR accepting = GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(exStyle) | accepting);
     const RECT monitor = currentMonitor();
     RECT outer = monitor;
     if (!coversScreen(form)) {
