@@ -78,3 +78,7 @@ private:
 bool beginTermination(int signalNumber);
 // Runs the clean-up actions and ends the process with exitCodeForSignal of the first signal.
 [[noreturn]] void endAfterTermination();
+// Windows: the session ends (log-off, shut-down), after which the system ends the process without
+// a word: the clean-up actions run and the process ends as on SIGHUP. The window procedure, on
+// WM_ENDSESSION.
+[[noreturn]] void endWithSession();

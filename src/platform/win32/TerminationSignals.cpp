@@ -18,6 +18,12 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 
 }  // namespace
 
+void endWithSession()
+{
+    beginTermination(HANG_UP_SIGNAL);
+    endAfterTermination();
+}
+
 void installTerminationWatcher()
 {
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "TerminationSignals.h"
 #include "WideText.h"
 #include "Win32State.h"
 #include "Win32Window.h"
@@ -86,6 +87,10 @@ bool handle(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam, LRE
             form.FormDropFile(narrow(path));
         return true;
     }
+    case WM_ENDSESSION:
+        if (wParam)
+            endWithSession();
+        return true;
     case WM_TIMER:
         if (wParam != Win32Window::hostTimer)
             return false;
