@@ -14,6 +14,10 @@ struct coordEntry {
     int32_t sy;
 };
 
+// A frame is projected exactly at every GRID_STEP-th column of every GRID_STEP-th row, from row
+// and column 0 to the first at or beyond the last, and interpolated in between.
+inline constexpr int32_t GRID_STEP = 8;
+
 struct _renderImageParams {
     int32_t destHeight;
     int32_t destWidth;      // also the destination row stride in pixels

@@ -116,7 +116,7 @@ void PanoramaRender::screenToPano(int32_t x, int32_t y, double viewPan, double v
 // of its top and bottom edges, and the view must show none beyond them, at any pan.
 namespace {
 
-// How far inside the picture's first and last rows the view's rows stay: more than the grid
+// How far inside the picture's first and last rows the grid's points stay: more than the grid
 // interpolation's rounding moves a row (7/256 of a row), so that no outside pixel shows.
 constexpr double ROW_MARGIN = 1.0 / 16;
 // The narrowest view the vertical limits narrow to.
@@ -126,10 +126,11 @@ constexpr double NARROWEST_FOV = 1e-6;
 constexpr int TILT_SAMPLES = 64;
 constexpr int HALVINGS = 40;
 
-// The elevations one view shows: the view's corners and the middle column's ends, in image-plane
-// units at distance P. Along a view row the elevation is most extreme in the middle column and
-// least at the ends; along a column it is monotone unless the zenith or the nadir is in view,
-// and then the middle column shows that pole. So these six rays and the poles bound it all.
+// The elevations a rectangle of the image plane shows, given by its edges in image-plane units at
+// distance P: its corners and the middle column's ends. Along a row the elevation is most extreme
+// in the middle column and least at the ends; along a column it is monotone unless the zenith or
+// the nadir is in view, and then the middle column shows that pole. So these six rays and the
+// poles bound it all.
 struct ShownElevations {
     double highest;  // the least elevation, towards the zenith
     double lowest;
@@ -177,13 +178,17 @@ void PanoramaRender::keepRowsInView(double& viewTilt, double& viewFov) const
     const double topEdge = zenith ? -inf : rowElevation(ROW_MARGIN);
     const double bottomEdge = nadir ? inf : rowElevation(panoHeight - ROW_MARGIN);
 
+    // The kernel interpolates between the points of its grid, which reaches to the first grid
+    // row and column at or beyond the view's last: when they all lie inside, so does every pixel.
+    const auto gridEnd = [](int32_t last) { return (last + GRID_STEP - 1) / GRID_STEP * GRID_STEP; };
     const double P = pixelsPerRadian;
     const int32_t centre = int32_t(viewCentreX);
+    const double right = gridEnd(viewWidth - 1) - centre;
+    const double bottom = gridEnd(viewHeight - 1) - viewHeight * 0.5;
     const auto fits = [&](double t, double f) {
         const double k = planeScaleFor(f);
         const ShownElevations shown =
-            shownElevations(P, -centre * k, (viewWidth - 1 - centre) * k, -viewHeight * 0.5 * k,
-                            (viewHeight * 0.5 - 1) * k, t);
+            shownElevations(P, -centre * k, right * k, -viewHeight * 0.5 * k, bottom * k, t);
         return shown.highest >= topEdge && shown.lowest <= bottomEdge;
     };
     // The limit between a value that fits and one that does not.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 #include "Angles.h"
 #include "PanoMathModule.h"
@@ -180,30 +181,31 @@ TEST(ViewGeometry, FullSphereHasNoLimits)
 }
 
 // A 360-degree cylinder of 4000 x 1000 pixels from -50 to 50 degrees, in an 800 x 600 view at
-// 90 degrees. Its rows reach 50 degrees up and down, the view's first row atan(300 / 400) and
-// its last atan(299 / 400) from its centre, so the tilt can move some 13 degrees either way.
+// 90 degrees. Its rows reach 50 degrees up and down; the view's first row and the kernel's grid
+// row just below its last lie atan(300 / 400) from its centre, so the tilt can move some 13
+// degrees either way.
 class CylinderLimits : public testing::Test {
 protected:
     Scene scene{4000, 1000, 0, 360, -50, 50, false, true};
     const double fov90 = degreesToRadians(90);
-    const double lowestTilt = degreesToRadians(50) - std::atan(299.0 / 400);
+    const double lowestTilt = degreesToRadians(50) - std::atan(300.0 / 400);
     const double highestTilt = std::atan(300.0 / 400) - degreesToRadians(50);
 };
 
 TEST_F(CylinderLimits, TiltStopsAtTheEdge)
 {
     // Looking down past the bottom edge, by small steps or one large one: the bottom view row of
-    // the middle column lands on the last row.
+    // the middle column lands next to the last row.
     for (const double tilt : {0.3, 0.6, 1.2, HALF_PI}) {
         scene.renderer.setView(1.0, tilt, fov90);
         EXPECT_NEAR(scene.tilt(), lowestTilt, 1e-4) << tilt;
-        EXPECT_NEAR(scene.row(400, 599), 999, 1) << tilt;
+        EXPECT_NEAR(scene.row(400, 599), 998, 1) << tilt;
         EXPECT_EQ(scene.fov(), fov90);
     }
     scene.renderer.setView(1.0, 0.0, fov90);
     for (int i = 0; i < 30; ++i)
         scene.renderer.setView(1.0, scene.tilt() + 0.02, fov90);
-    EXPECT_NEAR(scene.row(400, 599), 999, 1);
+    EXPECT_NEAR(scene.row(400, 599), 998, 1);
     // Looking up past the top edge: the top view row lands on the first row.
     scene.renderer.setView(1.0, -0.3, fov90);
     EXPECT_NEAR(scene.tilt(), highestTilt, 1e-4);
@@ -359,5 +361,45 @@ TEST(VerticalExtent, NoViewShowsBeyondTheEdges)
                                           << fov << ", shown " << renderer.tilt << " "
                                           << radiansToDegrees(renderer.fov);
                 }
+    }
+}
+
+// The same over random pictures (either projection, closing or not, edges anywhere, a pole held
+// or not), views of random size and random asked views, with either sampling.
+TEST(VerticalExtent, NoRandomViewShowsBeyondTheEdges)
+{
+    std::mt19937 random(17);
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    for (int picture = 0; picture < 300; ++picture) {
+        const bool spherical = uniform(0, 1) < 0.6, wrapPan = uniform(0, 1) < 0.8;
+        const double reach = spherical ? 90 : 80;
+        double tiltMin = uniform(-reach, reach - 5), tiltMax = uniform(tiltMin + 5, reach);
+        if (spherical && uniform(0, 1) < 0.2) tiltMin = -90;
+        if (spherical && uniform(0, 1) < 0.2) tiltMax = 90;
+        const int32_t width = int32_t(uniform(500, 3500)), height = int32_t(uniform(100, 1600));
+        timage panorama(width, height, 4);
+        PanoramaRender renderer(&panorama, 0, wrapPan ? 360 : uniform(60, 310), tiltMin, tiltMax,
+                                spherical, wrapPan, panoMathModuleBytes(), 1);
+        renderer.fovMax = degreesToRadians(165);
+        renderer.interpolationMode = uniform(0, 1) < 0.5 ? 0 : 3;
+        renderer.updateInterpolation(16, false, false);
+        timage view(int32_t(uniform(64, 560)), int32_t(uniform(32, 430)), 4);
+        renderer.attachView(&view);
+        for (int asked = 0; asked < 10; ++asked) {
+            renderer.setView(uniform(0, 7), uniform(-1.6, 1.6), degreesToRadians(uniform(5, 165)));
+            for (int pass = 0; pass < 2; ++pass)
+                renderer.setView(renderer.pan, renderer.tilt, renderer.fov);
+            renderer.renderPass();
+            const uint32_t* pixels = view.getRow(0);
+            const int64_t outside = std::count(
+                pixels, pixels + int64_t(view.getWidth()) * view.getHeight(), OUTSIDE_COLOUR);
+            EXPECT_EQ(outside, 0) << (spherical ? "sphere " : "cylinder ") << width << "x"
+                                  << height << " over " << tiltMin << " .. " << tiltMax
+                                  << (wrapPan ? ", closing" : "") << ", view "
+                                  << view.getWidth() << "x" << view.getHeight() << " at tilt "
+                                  << renderer.tilt << " fov " << renderer.fov;
+        }
     }
 }
