@@ -46,7 +46,7 @@ struct Spacing {
 Spacing spacing()
 {
     const double scale = app().displayScale();
-    return {int(std::lround(4 * scale)), wholeScale(scale)};
+    return {scaledLength(4, scale), wholeScale(scale)};
 }
 
 // Text with its cell's top-left corner at (x, y) in textColor, with an outline of the spacing's

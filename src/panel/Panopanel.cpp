@@ -9,6 +9,7 @@
 
 #include "Angles.h"
 #include "Application.h"
+#include "DisplayScale.h"
 #include "Clock.h"
 #include "Exception.h"
 #include "FrameExchange.h"
@@ -68,7 +69,7 @@ LOGFONT TPanoPanel::titleFontDescription()
 {
     // 12 pixels at 96 dots per inch, as much larger as the display asks.
     LOGFONT font;
-    font.lfHeight = -int32_t(std::lround(12 * app().displayScale()));
+    font.lfHeight = -scaledLength(12, app().displayScale());
     font.lfWeight = 700;
     font.lfCharSet = 1;       // default character set
     font.lfOutPrecision = 5;  // device

@@ -72,3 +72,8 @@ int wholeScale(double factor)
 {
     return int(std::lround(usableScale(factor)));
 }
+
+int scaledLength(int length, double factor)
+{
+    return int(std::lround(length * factor));
+}

@@ -19,3 +19,7 @@ double desktopScale(std::string_view xResources, const char* gdkScale, double di
 
 // A factor as a whole multiple, for pictures that are enlarged pixel by pixel (the cursors).
 int wholeScale(double factor);
+
+// A length of 96 dots per inch (a margin, a font's height, a window's size) on the display: times
+// the factor, to the nearest pixel.
+int scaledLength(int length, double factor);

@@ -1,9 +1,8 @@
 #include "InfoDlg.h"
 
-#include <cmath>
-
 #include "Application.h"
 #include "Colors.h"
+#include "DisplayScale.h"
 #include "SystemServices.h"
 
 namespace {
@@ -12,7 +11,7 @@ namespace {
 // display's scale.
 int scaled(int length)
 {
-    return int(std::lround(length * app().displayScale()));
+    return scaledLength(length, app().displayScale());
 }
 
 LOGFONT scaledFormFont()

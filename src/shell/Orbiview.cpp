@@ -52,8 +52,10 @@ void TOrbiviewMain::FormShow()
     if (!panel.isScreenSaver()) {
         if (std::string named = namedCaption(); !named.empty())
             Caption = std::move(named);
-        OuterWidth = params.windowWidth;
-        OuterHeight = params.windowHeight;
+        // The record's size is one of 96 dots per inch: as much larger as the display is dense
+        // (the backend keeps the window within the screen).
+        OuterWidth = scaledLength(params.windowWidth, app().displayScale());
+        OuterHeight = scaledLength(params.windowHeight, app().displayScale());
     }
     panel.SetBounds(0, 0, 200, 200);
     panel.align = Align::alClient;

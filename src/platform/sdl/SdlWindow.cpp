@@ -1,6 +1,7 @@
 #include "SdlWindow.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Form.h"
 #include "Windows1252.h"
@@ -67,10 +68,16 @@ void SdlWindow::show()
     SDL_SetWindowFullscreen(window, 0);
 
     // The frame is known only once the window is mapped: place it as if it had none, map it,
-    // then make the outer size and the position come out right.
+    // then make the outer size and the position come out right. No larger than the screen's
+    // usable area.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0)
+        usable.w = usable.h = INT_MAX;
     const bool outer = form.OuterWidth > 0 && form.OuterHeight > 0;
-    int width = std::max(1, outer ? form.OuterWidth : form.Width);
-    int height = std::max(1, outer ? form.OuterHeight : form.Height);
+    const int outerWidth = std::min(form.OuterWidth, usable.w);
+    const int outerHeight = std::min(form.OuterHeight, usable.h);
+    int width = std::max(1, std::min(outer ? outerWidth : form.Width, usable.w));
+    int height = std::max(1, std::min(outer ? outerHeight : form.Height, usable.h));
     SDL_SetWindowSize(window, width, height);
     place(width, height, 0, 0, 0, 0);
     SDL_ShowWindow(window);
@@ -79,8 +86,8 @@ void SdlWindow::show()
         SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
         (top | left | bottom | right) != 0) {
         if (outer) {
-            width = std::max(1, form.OuterWidth - left - right);
-            height = std::max(1, form.OuterHeight - top - bottom);
+            width = std::max(1, outerWidth - left - right);
+            height = std::max(1, outerHeight - top - bottom);
             SDL_SetWindowSize(window, width, height);
         }
         place(width, height, top, left, bottom, right);

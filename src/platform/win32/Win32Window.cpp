@@ -42,15 +42,20 @@ Styles stylesOf(const Form& form)
     return {WS_OVERLAPPEDWINDOW, 0};
 }
 
-// The monitor under the pointer, where windows open.
-RECT currentMonitor()
+// The monitor under the pointer, where windows open: all of it, and the part that windows use
+// (without the task bar).
+struct Monitor {
+    RECT whole, usable;
+};
+
+Monitor currentMonitor()
 {
     POINT pointer{0, 0};
     GetCursorPos(&pointer);
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcMonitor;
+    return {info.rcMonitor, info.rcWork};
 }
 
 HWND createNative(const Win32State& state, HWND host)
@@ -123,7 +128,7 @@ void Win32Window::place()
     // The border's styles replace the old ones, but the drop acceptance DragAcceptFiles set stays.
     const LONG_PTR accepting = GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, LONG_PTR(exStyle) | accepting);
-    const RECT monitor = currentMonitor();
+    const auto [monitor, usable] = currentMonitor();
     RECT outer = monitor;
     if (!coversScreen(form)) {
         // The form's size is its client size unless it asks for an outer size.
@@ -132,11 +137,13 @@ void Win32Window::place()
             frame = {0, 0, std::max(1, form.Width), std::max(1, form.Height)};
             AdjustWindowRectEx(&frame, style, FALSE, exStyle);
         }
-        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        // No larger than the monitor's usable part.
+        const int width = std::min<int>(frame.right - frame.left, usable.right - usable.left);
+        const int height = std::min<int>(frame.bottom - frame.top, usable.bottom - usable.top);
         int left = form.ScreenLeft, top = form.ScreenTop;
         if (form.position == Position::poScreenCenter) {
-            left = monitor.left + (monitor.right - monitor.left - width) / 2;
-            top = monitor.top + (monitor.bottom - monitor.top - height) / 2;
+            left = usable.left + (usable.right - usable.left - width) / 2;
+            top = usable.top + (usable.bottom - usable.top - height) / 2;
         }
         outer = {left, top, left + width, top + height};
     }
