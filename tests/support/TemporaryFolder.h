@@ -4,12 +4,14 @@
 // system's temporary folder of this process (TMPDIR on Linux; TMP, which GetTempPathW reads
 // first, on Windows) somewhere else while the object lives.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "Utf8Path.h"
 
@@ -26,10 +28,17 @@ public:
         }
         throw std::runtime_error("cannot make a folder in " + utf8FromPath(parent));
     }
+    // A file that a child process had open can stay held for a moment after it ended (Wine
+    // closes its handles a few milliseconds later): removing is retried for up to a second.
     ~ScratchFolder()
     {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+            if (!error)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
