@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "FixedPoint.h"
+#include "SmoothFill.h"
 
 namespace kernel {
 namespace {
@@ -39,6 +40,14 @@ void fillPixelsWith(const Sampler& sample, const BandTarget& target, int32_t k, 
 
 }  // namespace
 
+void fillColumns(const BandTarget& target, int32_t xBegin, int32_t xEnd, bool vector)
+{
+    const int32_t vectorEnd =
+        vector && vectorFillSuits(target.source) ? xBegin + ((xEnd - xBegin) & ~7) : xBegin;
+    if (vectorEnd > xBegin) fillBandAvx2(target, xBegin, vectorEnd);
+    for (int32_t k = 0; k < target.band.rowCount; ++k) fillPixels(target, k, vectorEnd, xEnd);
+}
+
 void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEnd)
 {
     if (target.interpolate)
@@ -57,11 +66,10 @@ void fillBand(const _renderImageParams& params, const Band& band, bool vector)
     const BandTarget target{source, band, params.interpolate != 0,
                             params.destPixels + ptrdiff_t(band.firstRow) * params.destWidth,
                             params.destWidth};
-    const int32_t vectorEnd = vector && vectorFillSuits(source)
-                                  ? band.xBegin + ((band.xEnd - band.xBegin) & ~7)
-                                  : band.xBegin;
-    if (vectorEnd > band.xBegin) fillBandAvx2(target, band.xBegin, vectorEnd);
-    for (int32_t k = 0; k < band.rowCount; ++k) fillPixels(target, k, vectorEnd, band.xEnd);
+    if (target.interpolate && params.levelCount > 0)
+        fillBandSmoothly(target, params, vector);
+    else
+        fillColumns(target, band.xBegin, band.xEnd, vector);
 }
 
 }  // namespace kernel

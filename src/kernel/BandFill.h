@@ -28,7 +28,8 @@ struct Band {
 };
 
 // Writes every pixel of the band; with vector true (AVX2) eight columns at a time where the
-// source suits (the same bits).
+// source suits (the same bits). With interpolate and the record's pyramid levels, smoothly
+// (SmoothFill.h).
 void fillBand(const _renderImageParams& params, const Band& band, bool vector);
 
 // The pieces that the plain and the vector fill share.
@@ -39,6 +40,10 @@ struct BandTarget {
     uint32_t* out;  // the band's first row
     int32_t stride;
 };
+
+// Columns xBegin .. xEnd - 1 of the band, bilinear or nearest: with vector true eight at a time
+// where the source suits, the rest one by one.
+void fillColumns(const BandTarget& target, int32_t xBegin, int32_t xEnd, bool vector);
 
 // Columns xBegin .. xEnd - 1 of the band's row k, one pixel at a time.
 void fillPixels(const BandTarget& target, int32_t k, int32_t xBegin, int32_t xEnd);

@@ -30,15 +30,32 @@ constexpr int32_t kFineStep = 2;
 constexpr int32_t kFineShift = 1;
 constexpr int32_t kMaxDestinationSide = 1 << 24;
 constexpr int32_t kMaxSourceSide = kCoordinateLimit >> 8;
+// A source side of kMaxSourceSide halves to one pixel in 22 levels.
+constexpr int32_t kMaxLevels = 22;
 
 bool sideFits(int32_t side, int32_t limit)
 {
     return side >= 1 && side <= limit;
 }
 
+// Each level present and half the one above it, rounded up, the first half the source.
+bool levelsAreSound(const _renderImageParams& p)
+{
+    if (p.levelCount == 0) return true;
+    if (p.levelCount < 0 || p.levelCount > kMaxLevels || !p.levels) return false;
+    int32_t width = p.srcWidth, height = p.srcHeight;
+    for (int32_t n = 0; n < p.levelCount; ++n) {
+        const pyramidLevel& level = p.levels[n];
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+        if (!level.pixels || level.width != width || level.height != height) return false;
+    }
+    return true;
+}
+
 // What the caller must keep; any other record or call is refused before anything is touched.
 // The fixed-point source sizes must agree with the pixel sizes, since the unchecked path of the
-// band fill trusts them.
+// band fill trusts them; so must the levels' sizes, which smooth sampling trusts.
 bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderImageParams& p)
 {
     const bool rows = (step == 1 || (step == kGridStep && firstRow % kGridStep == 0)) &&
@@ -52,7 +69,7 @@ bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderIm
     const bool memory = p.coordTable0 && p.coordTable1 && p.coordTable2 && p.coordTable3 &&
                         p.destPixels && p.srcPixels;
     const bool verticalScale = std::isfinite(p.verticalScale) && p.verticalScale > 0;
-    return rows && destination && source && memory && verticalScale &&
+    return rows && destination && source && memory && verticalScale && levelsAreSound(p) &&
            anglesAreSound(p.pan, p.tilt);
 }
 

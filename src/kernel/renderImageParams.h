@@ -14,6 +14,17 @@ struct coordEntry {
     int32_t sy;
 };
 
+// A level of the source's pyramid: each pixel the rounded mean of a 2 x 2 block of the level
+// above it (the source for the first level), so each level is half the one above, rounded up.
+// Where the panorama closes, the block of the last column of an odd width takes column 0 as its
+// right half; elsewhere the last column or row of an odd size stands for its own missing
+// neighbour. A level spans the source exactly: its width is a full turn where the source's is.
+struct pyramidLevel {
+    const uint32_t* pixels;
+    int32_t width;  // also the row stride in pixels
+    int32_t height;
+};
+
 // A frame is projected exactly at every GRID_STEP-th column of every GRID_STEP-th row, from row
 // and column 0 to the first at or beyond the last, and interpolated in between.
 inline constexpr int32_t GRID_STEP = 8;
@@ -44,13 +55,25 @@ struct _renderImageParams {
     const uint32_t* srcPixels;
     int32_t srcWidth;       // also the source row stride in pixels
     int32_t srcHeight;
+    // The source's pyramid, levels 1 .. levelCount (levels[0] is level 1, half the source): with
+    // interpolate, the pixels whose footprint exceeds a source pixel are taken from the level
+    // that matches it. 0 levels: bilinear everywhere.
+    int32_t levelCount;
+    const pyramidLevel* levels;
 };
 
-// Whether the panorama closes horizontally: a full turn spans the source width, to within the
-// 1/256 pixel of the coordinates. Then column 0 is the right neighbour of the last column.
+// Whether a full turn at pixelsPerRadian spans width pixels, to within the 1/256 pixel of the
+// coordinates.
+inline bool turnSpansWidth(double pixelsPerRadian, int32_t width)
+{
+    return std::fabs(kernel::kTwoPi * pixelsPerRadian - width) < 1.0 / 256;
+}
+
+// Whether the panorama closes horizontally: a full turn spans the source width. Then column 0 is
+// the right neighbour of the last column.
 inline bool panoramaCloses(const _renderImageParams& p)
 {
-    return std::fabs(kernel::kTwoPi * p.pixelsPerRadian - p.srcWidth) < 1.0 / 256;
+    return turnSpansWidth(p.pixelsPerRadian, p.srcWidth);
 }
 
 // The rows per unit of height of a picture `height` rows tall whose edges lie `span` units of

@@ -5,6 +5,8 @@
 //          inside the kernel's contract (pan in [0, 2 pi), tilt in [-pi/2, pi/2]) or raw doubles;
 //   raw    every field of the record and every argument of the call raw, which the kernel must
 //          refuse by itself when they are unsound.
+// Both may attach pyramid levels of random pixels: in the host mode of the sizes the source has,
+// in the raw mode with a count and sizes now and then spoilt, which the kernel must refuse.
 // Every buffer is allocated at exactly the size the record gives, so that AddressSanitizer sees
 // any access beyond it.
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -72,6 +75,36 @@ struct Frame {
     std::unique_ptr<coordEntry[]> tables[4];
 };
 
+// Levels 1 .. count of a source of the given size (both allocatable), each of the size the kernel
+// expects and allocated at exactly that size, its pixels from the input.
+struct Levels {
+    Levels(FuzzedDataProvider& input, int32_t sourceWidth, int32_t sourceHeight, int32_t count)
+    {
+        int32_t width = sourceWidth, height = sourceHeight;
+        for (int32_t n = 0; n < count; ++n) {
+            width = (width + 1) / 2;
+            height = (height + 1) / 2;
+            const size_t size = size_t(width) * height;
+            pixels.emplace_back(new uint32_t[size]);
+            for (size_t i = 0; i < size; ++i) pixels.back()[i] = input.ConsumeIntegral<uint32_t>();
+            levels.push_back({pixels.back().get(), width, height});
+        }
+    }
+
+    void attach(_renderImageParams& block) const
+    {
+        block.levelCount = int32_t(levels.size());
+        block.levels = levels.data();
+    }
+
+    std::vector<std::unique_ptr<uint32_t[]>> pixels;
+    std::vector<pyramidLevel> levels;
+};
+
+// The most levels the kernel accepts, and enough to halve any fuzzed source to one pixel.
+constexpr int32_t kMaxLevels = 22;
+constexpr int32_t kLevelsToOnePixel = 7;
+
 void attach(const Frame& frame, _renderImageParams& block)
 {
     block.coordTable0 = frame.tables[0].get();
@@ -101,6 +134,7 @@ void renderAsHost(FuzzedDataProvider& input, const kernel::Implementation& imple
     const bool spherical = input.ConsumeBool();
     const bool interpolate = input.ConsumeBool();
     const bool withinContract = input.ConsumeBool();
+    const int32_t levelCount = input.ConsumeIntegralInRange(0, kLevelsToOnePixel);
     const double panMin = degreesToRadians(rawDouble(input));
     const double panMax = degreesToRadians(rawDouble(input));
     const double tiltMin = degreesToRadians(rawDouble(input));
@@ -145,6 +179,8 @@ void renderAsHost(FuzzedDataProvider& input, const kernel::Implementation& imple
     block.srcWidth = sourceWidth;
     block.srcHeight = sourceHeight;
     attach(frame, block);
+    const Levels levels(input, sourceWidth, sourceHeight, levelCount);
+    levels.attach(block);
     int32_t status;
     callKernel(implementation, 8, 0, height, &status, block);
 }
@@ -180,6 +216,14 @@ void renderRaw(FuzzedDataProvider& input, const kernel::Implementation& implemen
     const int32_t endRow = input.ConsumeBool() ? block.destHeight : input.ConsumeIntegral<int32_t>();
     const uint8_t nulls = input.ConsumeIntegral<uint8_t>();
     const bool withStatus = input.ConsumeBool();
+    // Levels mostly of a sound count, now and then a hostile one with none allocated.
+    const int32_t levelCount = input.ConsumeIntegralInRange(0, 7) != 0
+                                   ? input.ConsumeIntegralInRange(0, kMaxLevels)
+                                   : input.ConsumeIntegral<int32_t>();
+    const bool levelsAllocatable = allocatable(block.srcWidth, kMaxSourceSide) &&
+                                   allocatable(block.srcHeight, kMaxSourceSide) &&
+                                   levelCount >= 0 && levelCount <= kMaxLevels;
+    const uint8_t spoilt = input.ConsumeIntegral<uint8_t>();
 
     const Frame frame(input, block.srcWidth, block.srcHeight, block.destWidth, block.destHeight);
     attach(frame, block);
@@ -188,6 +232,20 @@ void renderRaw(FuzzedDataProvider& input, const kernel::Implementation& implemen
     if (nulls & 2) block.coordTable1 = nullptr;
     if (nulls & 4) block.destPixels = nullptr;
     if (nulls & 8) block.srcPixels = nullptr;
+    Levels levels(input, block.srcWidth, block.srcHeight, levelsAllocatable ? levelCount : 0);
+    levels.attach(block);
+    if (!levelsAllocatable) block.levelCount = levelCount;  // with no level behind it
+    // A level's size or pixels spoilt, or the levels missing: a kernel that does not refuse them
+    // reads beyond what was allocated.
+    if (!levels.levels.empty() && (spoilt & 0xF0) != 0) {
+        pyramidLevel& level = levels.levels[(spoilt >> 4) % levels.levels.size()];
+        switch (spoilt & 3) {
+        case 0: level.width += 1; break;
+        case 1: level.height += 1; break;
+        case 2: level.pixels = nullptr; break;
+        default: block.levels = nullptr; break;
+        }
+    }
     int32_t status;
     callKernel(implementation, step, firstRow, endRow, withStatus ? &status : nullptr, block);
 }
