@@ -10,8 +10,10 @@
 #include "Clock.h"
 #include "Exception.h"
 #include "FrameExchange.h"
+#include "ImagePyramid.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
+#include "timage.h"
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -61,6 +63,10 @@ TPanoThread::~TPanoThread()
     terminate();
     if (thread.joinable())
         thread.join();
+    pyramidCancel.store(true, std::memory_order_relaxed);
+    waitForPyramid();
+    if (renderer)
+        renderer->attachPyramid(nullptr);
 }
 
 void TPanoThread::start()
@@ -277,14 +283,51 @@ bool TPanoThread::awaitingFullPicture()
     return false;
 }
 
+void TPanoThread::startPyramid()
+{
+    pyramidStarted = true;
+    const timage* picture = renderer->panorama;
+    const bool closes = renderer->pictureCloses();
+    try {
+        pyramidBuild = std::async(std::launch::async, [this, picture, closes] {
+            builtPyramid = ImagePyramid::build(picture->getRow(0), picture->getWidth(),
+                                               picture->getHeight(), closes, pyramidCancel);
+            pyramidBuilt.store(true, std::memory_order_release);
+            wake();
+        });
+    } catch (const std::exception&) {
+        // No thread or memory for it: the renderer samples without a pyramid.
+    }
+}
+
+void TPanoThread::waitForPyramid()
+{
+    if (pyramidBuild.valid())
+        pyramidBuild.wait();
+}
+
+void TPanoThread::takePyramid()
+{
+    if (!pyramidBuilt.exchange(false, std::memory_order_acquire))
+        return;
+    pyramid = std::move(builtPyramid);
+    if (pyramid) {
+        renderer->attachPyramid(pyramid.get());
+        panel.renderRequest.store(true, relaxed);
+    }
+}
+
 uint32_t TPanoThread::pass(uint32_t start)
 {
     TPanoPanel& p = panel;
     uint32_t due = STILL_WAIT_MS;
     if (renderer) {
-        // A still view looks again soon while the full picture is on its way.
-        if (awaitingFullPicture())
+        // A still view looks again soon while the full picture is on its way; the pyramid's
+        // build wakes it once it is there.
+        const bool awaiting = awaitingFullPicture();
+        if (awaiting)
             due = FULL_PICTURE_CHECK_MS;
+        takePyramid();
         measureFrameTime(start);
         const bool dragging = p.dragging.load(std::memory_order_acquire);
 
@@ -344,6 +387,9 @@ uint32_t TPanoThread::pass(uint32_t start)
             render();
         }
 
+        // The pyramid of the full picture is built once a frame is on screen.
+        if (!awaiting && !pyramidStarted && renderer->renderCount != 0)
+            startPyramid();
         if (dragging || moving || target || autoRun)
             due = PASS_MS;
         else if (p.autoRotate.load(relaxed) && !idleLongEnough)

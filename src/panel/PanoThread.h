@@ -3,7 +3,9 @@
 // smoothed velocity, applies a pending key or wheel target or the automatic rotation, lets the
 // renderer choose its sampling, renders when anything changed, publishes the frame and asks for
 // a repaint. While the view moves, passes start PASS_MS apart at most; a still view waits for
-// input (wake), for the automatic rotation to resume, or STILL_WAIT_MS.
+// input (wake), for the automatic rotation to resume, or STILL_WAIT_MS. Once a frame of the full
+// picture is on screen, the picture's pyramid is built beside the loop, which renders once more
+// when it arrives.
 //
 // The loop parks at the top of each pass while the panel's pauseRequest is set, signalling
 // interruptEvent whenever it is woken there, so that the main thread can replace the frames. An
@@ -14,11 +16,14 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "AutoResetEvent.h"
 #include "PostedFlag.h"
 
+class ImagePyramid;
 class PanoramaRender;
 class TPanoPanel;
 
@@ -33,7 +38,8 @@ public:
 
     // Made suspended for the panel's current renderer (which may be null); start() runs it.
     explicit TPanoThread(TPanoPanel& panel);
-    // Requests termination and waits until the loop has ended.
+    // Requests termination and waits until the loop and a pyramid's build have ended; the
+    // renderer then samples without the pyramid.
     ~TPanoThread();
     TPanoThread(const TPanoThread&) = delete;
     TPanoThread& operator=(const TPanoThread&) = delete;
@@ -59,6 +65,10 @@ public:
     // moves, else the time until the automatic rotation resumes, at most STILL_WAIT_MS. Runs on
     // the render thread, or in tests on a thread that stands in for it.
     uint32_t pass(uint32_t start);
+    // Returns once the picture's pyramid, when its build has begun, is built (or has failed);
+    // the next pass hands it to the renderer. Thread of pass; tests wait with it, so that the
+    // pyramid arrives at a pass they know.
+    void waitForPyramid();
     // The smoothed frame time of the last pass in ms (thread of pass).
     uint32_t frameTime() const { return frameTimeMs; }
 
@@ -80,6 +90,12 @@ private:
     // Renders from the panel's full picture once its decode has ended (its error ends the loop);
     // true while it has not.
     bool awaitingFullPicture();
+    // Builds the full picture's pyramid on a thread of its own (once a frame is on screen);
+    // without a thread or the memory for it, the renderer samples without one.
+    void startPyramid();
+    // Hands the pyramid to the renderer once it is built, to render with it (the build wakes the
+    // loop).
+    void takePyramid();
     // One step of the view (pan, tilt, fov) toward the panel's target; lowers the target
     // (posting) once it is reached or the limits hold the view.
     void glideStep(double pan, double tilt, double fov, PostedFlag::Posting posting);
@@ -92,6 +108,16 @@ private:
     // Cleared (release) after failure is stored, which is then the main thread's to take.
     std::atomic<bool> loopRunning{false};
     std::exception_ptr failure;
+
+    // The picture's pyramid: its build (cancelled by pyramidCancel), which stores builtPyramid
+    // (null when it failed), sets pyramidBuilt (release) and wakes the loop; the pyramid once
+    // taken (thread of pass only, until the destructor).
+    std::atomic<bool> pyramidCancel{false};
+    std::atomic<bool> pyramidBuilt{false};
+    bool pyramidStarted = false;
+    std::future<void> pyramidBuild;
+    std::unique_ptr<ImagePyramid> builtPyramid;
+    std::unique_ptr<ImagePyramid> pyramid;
 
     // Loop state kept across passes (thread of pass only).
     bool firstPass = true;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Angles.h"
+#include "ImagePyramid.h"
 #include "ModuleLoader.h"
 #include "PanoMathModule.h"
 #include "timage.h"
@@ -70,6 +72,27 @@ void PanoramaRender::replacePanorama(const timage* picture)
     picturePixelsPerRadian = scales.pixelsPerRadian;
     pictureHorizonRow = scales.horizonRow;
     pictureVerticalScale = scales.verticalScale;
+    pyramidLevels.clear();
+}
+
+void PanoramaRender::attachPyramid(const ImagePyramid* pyramid)
+{
+    pyramidLevels.clear();
+    if (!pyramid || pyramid->source() != panoPixels || pyramid->levels().empty() ||
+        pyramid->levels()[0].width != (pictureWidth + 1) / 2 ||
+        pyramid->levels()[0].height != (pictureHeight + 1) / 2)
+        return;
+    try {
+        for (const ImagePyramid::Level& level : pyramid->levels())
+            pyramidLevels.push_back({level.pixels.get(), level.width, level.height});
+    } catch (const std::bad_alloc&) {
+        pyramidLevels.clear();  // bilinear, as without a pyramid
+    }
+}
+
+bool PanoramaRender::pictureCloses() const
+{
+    return turnSpansWidth(picturePixelsPerRadian, pictureWidth);
 }
 
 PanoramaRender::~PanoramaRender() = default;
@@ -186,6 +209,8 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     block.srcPixels = panoPixels;
     block.srcWidth = pictureWidth;
     block.srcHeight = pictureHeight;
+    block.levelCount = int32_t(pyramidLevels.size());
+    block.levels = pyramidLevels.data();
 
     status = -1;
     return entry(step, firstRow, endRow, &status, &block);

@@ -22,6 +22,7 @@
 #include "renderImageParams.h"
 
 class timage;
+class ImagePyramid;
 class LoadedModule;
 
 // A picture's size in pixels.
@@ -71,6 +72,14 @@ public:
     // in the panorama's pixels stay; so do the destination and the settings. The render thread,
     // between passes.
     void replacePanorama(const timage* picture);
+    // From the next frame on, smooth sampling takes the pixels whose footprint exceeds a
+    // picture pixel from the pyramid's levels; null (the start): bilinear everywhere. A pyramid
+    // of another picture than the one rendered from is not used, and replacePanorama drops the
+    // one attached. It must outlive its use. The render thread, between passes.
+    void attachPyramid(const ImagePyramid* pyramid);
+    // Whether the picture rendered from closes horizontally (a full turn spans its width), as
+    // its pyramid must know.
+    bool pictureCloses() const;
     // The only way the view changes (radians): normalise, clamp, keep inside the panorama.
     // A non-finite angle is refused: the view keeps its values. Without a destination of at
     // least 2 x 1 pixels only the normalisation and the clamps apply.
@@ -167,6 +176,8 @@ private:
     renderImageFn entry = nullptr;
     std::string failure;
     WorkerPool workers;
+    // The attached pyramid's levels as the kernel takes them; empty without one.
+    std::vector<pyramidLevel> pyramidLevels;
     // Per thread of the pool: the kernel's four coordinate tables, for the destination's width.
     std::vector<std::array<std::unique_ptr<coordEntry[]>, 4>> coordTables;
 };

@@ -66,11 +66,14 @@ struct PanelHarness {
     }
 
     PanoramaRender& renderer() const { return *panel->renderer; }
-    // One pass at the time at (the clock reads at meanwhile); returns when the next is due.
+    // One pass at the time at (the clock reads at meanwhile); returns when the next is due. A
+    // pyramid whose build the pass began is built before it returns: the next pass takes it.
     uint32_t pass(uint32_t at)
     {
         clock.now = at;
-        return thread->pass(at);
+        const uint32_t due = thread->pass(at);
+        thread->waitForPyramid();
+        return due;
     }
     // count passes every interval ms from the clock's time on; returns the last time.
     uint32_t passes(int count, uint32_t interval)

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <future>
+#include <vector>
 
 #include "Exception.h"
+#include "FrameExchange.h"
 #include "PanelHarness.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST(TPanoThread, WithoutAutomaticRotationTheViewStaysStill)
     h.pass(1000);
     EXPECT_EQ(h.renderer().renderCount, 1u) << "init asked for one render";
     h.passes(20, 10);
-    EXPECT_EQ(h.renderer().renderCount, 1u);
+    EXPECT_EQ(h.renderer().renderCount, 2u) << "and one more once the pyramid is there";
     EXPECT_EQ(h.renderer().pan, 0.0);
     EXPECT_FALSE(h.panel->playing);
     EXPECT_FALSE(h.panel->renderRequest);
@@ -447,4 +449,27 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         EXPECT_EQ(panel.renderer->pan, pan);
         EXPECT_EQ(panel.renderer->fov, fov);
     }
+}
+
+// The pyramid is built once the first frame is on screen; the frames before it sample
+// bilinearly, the next pass renders once more with it (a zoomed-out view looks smoother), and a
+// still view then rests.
+TEST(TPanoThread, RendersOnceMoreWhenThePyramidArrives)
+{
+    _orbiviewParams record = stillRecord();
+    record.startFov = 150;
+    PanelHarness h(record, 2048, 1024, 200, 100);
+    const auto frame = [&] {
+        const timage* front = h.panel->frames->front();
+        return std::vector<uint32_t>(front->getRow(0),
+                                     front->getRow(0) + front->getWidth() * front->getHeight());
+    };
+    h.pass(1000);
+    ASSERT_EQ(h.renderer().renderCount, 1u);
+    const std::vector<uint32_t> bilinear = frame();
+    h.pass(1010);
+    EXPECT_EQ(h.renderer().renderCount, 2u);
+    EXPECT_NE(frame(), bilinear);
+    h.passes(5, 10);
+    EXPECT_EQ(h.renderer().renderCount, 2u);
 }

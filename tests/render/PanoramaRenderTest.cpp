@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "Angles.h"
 #include "BinaryFile.h"
+#include "ImagePyramid.h"
 #include "KernelFrame.h"
 #include "ModuleMemoryChoice.h"
 #include "PanoMathModule.h"
@@ -271,6 +273,35 @@ TEST_F(KernelCall, FrameRecordFollowsTheViewState)
     EXPECT_EQ(renderer.kernelStatus, 1234);
     renderer.render(8, 0, 9);
     EXPECT_EQ(int32_t(view.getRow(0)[0]), -1);
+}
+
+// The record carries the levels of a pyramid attached for the picture rendered from: none at
+// first, none from a pyramid of another picture, and none once another picture replaces it.
+TEST_F(KernelCall, RecordCarriesThePyramidOfThePictureRenderedFrom)
+{
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake, 1);
+    ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+    renderer.attachView(&view);
+    const auto levelsHanded = [&](const ImagePyramid* pyramid) {
+        renderer.attachPyramid(pyramid);
+        renderer.renderPass();
+        return handed().levelCount;
+    };
+    timage other(48, 24, 4);
+    const std::atomic<bool> notCancelled{false};
+    const auto pyramid = ImagePyramid::build(panorama.getRow(0), 48, 24, true, notCancelled);
+    const auto otherPyramid = ImagePyramid::build(other.getRow(0), 48, 24, true, notCancelled);
+    ASSERT_TRUE(pyramid && otherPyramid);
+    EXPECT_EQ(levelsHanded(nullptr), 0);
+    EXPECT_EQ(levelsHanded(otherPyramid.get()), 0);
+    EXPECT_EQ(levelsHanded(pyramid.get()), 6);  // 24 x 12 down to 1 x 1
+    const pyramidLevel first = handed().levels[0];
+    EXPECT_EQ(first.pixels, pyramid->levels()[0].pixels.get());
+    EXPECT_EQ(first.width, 24);
+    EXPECT_EQ(first.height, 12);
+    renderer.replacePanorama(&other);
+    renderer.renderPass();
+    EXPECT_EQ(handed().levelCount, 0);
 }
 
 TEST_F(KernelCall, KernelErrorsEndThePassNormally)

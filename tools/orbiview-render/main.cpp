@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "Exception.h"
 #include "JpegDecoder.h"
 #include "Font.h"
+#include "ImagePyramid.h"
 #include "InputFile.h"
 #include "PanelPaint.h"
 #include "PanoramaRender.h"
@@ -40,8 +42,9 @@ constexpr int32_t MAX_SIZE = 16384;
 constexpr const char* USAGE =
     "usage: orbiview-render [options] INPUT -o OUT.png\n"
     "\n"
-    "Renders one view of a panorama into OUT.png (8-bit RGB) exactly as the viewer renders its\n"
-    "first frame, and prints the view after the limits as `view pan=P tilt=T fov=F` (degrees).\n"
+    "Renders one view of a panorama into OUT.png (8-bit RGB) exactly as the viewer shows it once\n"
+    "its picture's pyramid is built, and prints the view after the limits as\n"
+    "`view pan=P tilt=T fov=F` (degrees).\n"
     "INPUT is a player file (its record and panorama) or a JPEG panorama (with the record that\n"
     "orbiview-pack would make for it). The record options below change the record in both cases,\n"
     "later ones winning.\n"
@@ -52,7 +55,9 @@ constexpr const char* USAGE =
     "                                     area of that size: the frame sized by the record's\n"
     "                                     display mode, black bands around it and the title\n"
     "      --view PAN,TILT,FOV            the view in degrees (default: the record's start view)\n"
-    "      --sampling nearest|bilinear    the kernel's sampling (default: bilinear)\n"
+    "      --sampling nearest|bilinear    the kernel's sampling (default: bilinear, which is\n"
+    "                                     smooth where a pixel of the view covers more than\n"
+    "                                     one of the panorama)\n"
     "  -h, --help                         show this help\n"
     "      --version                      show the version\n"
     "\n"
@@ -179,13 +184,20 @@ Panorama loadInput(const std::string& path, const std::vector<RecordOption>& opt
     return loadJpeg(path, options);
 }
 
-// The viewer's set-up of its renderer and its first frame: construct, attach, the record's
-// interpolation policy (here the chosen sampling) and field-of-view limits, the start view, one
-// decision of the policy for a still view, one pass.
+// The viewer's set-up of its renderer and its frame once the picture's pyramid is there:
+// construct, attach, the pyramid, the record's interpolation policy (here the chosen sampling)
+// and field-of-view limits, the start view, one decision of the policy for a still view, one
+// pass.
 void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams& params,
                 const View& view, bool bilinear)
 {
     renderer.attachView(&output);
+    const timage& picture = *renderer.panorama;
+    const std::atomic<bool> notCancelled{false};
+    const std::unique_ptr<ImagePyramid> pyramid =
+        ImagePyramid::build(picture.getRow(0), picture.getWidth(), picture.getHeight(),
+                            renderer.pictureCloses(), notCancelled);
+    renderer.attachPyramid(pyramid.get());
     renderer.interpolationMode = bilinear ? 3 : 0;
     renderer.fovMin = degreesToRadians(params.fovMin);
     renderer.fovMax = degreesToRadians(params.fovMax);
@@ -193,6 +205,7 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
                      degreesToRadians(view.fov));
     renderer.updateInterpolation(0, false, false);
     renderer.renderPass();
+    renderer.attachPyramid(nullptr);
 }
 
 }  // namespace
