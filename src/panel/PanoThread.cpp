@@ -65,8 +65,6 @@ TPanoThread::~TPanoThread()
         thread.join();
     pyramidCancel.store(true, std::memory_order_relaxed);
     waitForPyramid();
-    if (renderer)
-        renderer->attachPyramid(nullptr);
 }
 
 void TPanoThread::start()
@@ -310,9 +308,8 @@ void TPanoThread::takePyramid()
 {
     if (!pyramidBuilt.exchange(false, std::memory_order_acquire))
         return;
-    pyramid = std::move(builtPyramid);
-    if (pyramid) {
-        renderer->attachPyramid(pyramid.get());
+    if (builtPyramid) {
+        renderer->attachPyramid(std::move(builtPyramid));
         panel.renderRequest.store(true, relaxed);
     }
 }

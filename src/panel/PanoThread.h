@@ -38,8 +38,7 @@ public:
 
     // Made suspended for the panel's current renderer (which may be null); start() runs it.
     explicit TPanoThread(TPanoPanel& panel);
-    // Requests termination and waits until the loop and a pyramid's build have ended; the
-    // renderer then samples without the pyramid.
+    // Requests termination and waits until the loop and a pyramid's build have ended.
     ~TPanoThread();
     TPanoThread(const TPanoThread&) = delete;
     TPanoThread& operator=(const TPanoThread&) = delete;
@@ -110,14 +109,13 @@ private:
     std::exception_ptr failure;
 
     // The picture's pyramid: its build (cancelled by pyramidCancel), which stores builtPyramid
-    // (null when it failed), sets pyramidBuilt (release) and wakes the loop; the pyramid once
-    // taken (thread of pass only, until the destructor).
+    // (null when it failed), sets pyramidBuilt (release) and wakes the loop; the pass hands it
+    // to the renderer.
     std::atomic<bool> pyramidCancel{false};
     std::atomic<bool> pyramidBuilt{false};
     bool pyramidStarted = false;
     std::future<void> pyramidBuild;
     std::unique_ptr<ImagePyramid> builtPyramid;
-    std::unique_ptr<ImagePyramid> pyramid;
 
     // Loop state kept across passes (thread of pass only).
     bool firstPass = true;

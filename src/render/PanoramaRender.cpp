@@ -72,19 +72,21 @@ void PanoramaRender::replacePanorama(const timage* picture)
     picturePixelsPerRadian = scales.pixelsPerRadian;
     pictureHorizonRow = scales.horizonRow;
     pictureVerticalScale = scales.verticalScale;
-    pyramidLevels.clear();
+    attachPyramid(nullptr);
 }
 
-void PanoramaRender::attachPyramid(const ImagePyramid* pyramid)
+void PanoramaRender::attachPyramid(std::unique_ptr<const ImagePyramid> attached)
 {
     pyramidLevels.clear();
-    if (!pyramid || pyramid->source() != panoPixels || pyramid->levels().empty() ||
-        pyramid->levels()[0].width != (pictureWidth + 1) / 2 ||
-        pyramid->levels()[0].height != (pictureHeight + 1) / 2)
+    pyramid.reset();
+    if (!attached || attached->source() != panoPixels || attached->levels().empty() ||
+        attached->levels()[0].width != (pictureWidth + 1) / 2 ||
+        attached->levels()[0].height != (pictureHeight + 1) / 2)
         return;
     try {
-        for (const ImagePyramid::Level& level : pyramid->levels())
+        for (const ImagePyramid::Level& level : attached->levels())
             pyramidLevels.push_back({level.pixels.get(), level.width, level.height});
+        pyramid = std::move(attached);
     } catch (const std::bad_alloc&) {
         pyramidLevels.clear();  // bilinear, as without a pyramid
     }

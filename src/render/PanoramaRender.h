@@ -73,10 +73,11 @@ public:
     // between passes.
     void replacePanorama(const timage* picture);
     // From the next frame on, smooth sampling takes the pixels whose footprint exceeds a
-    // picture pixel from the pyramid's levels; null (the start): bilinear everywhere. A pyramid
-    // of another picture than the one rendered from is not used, and replacePanorama drops the
-    // one attached. It must outlive its use. The render thread, between passes.
-    void attachPyramid(const ImagePyramid* pyramid);
+    // picture pixel from the pyramid's levels; null (the start): bilinear everywhere. The
+    // renderer keeps the pyramid until another one or replacePanorama replaces it; one of
+    // another picture than the one rendered from is dropped at once. The render thread, between
+    // passes.
+    void attachPyramid(std::unique_ptr<const ImagePyramid> pyramid);
     // Whether the picture rendered from closes horizontally (a full turn spans its width), as
     // its pyramid must know.
     bool pictureCloses() const;
@@ -176,7 +177,8 @@ private:
     renderImageFn entry = nullptr;
     std::string failure;
     WorkerPool workers;
-    // The attached pyramid's levels as the kernel takes them; empty without one.
+    // The attached pyramid and its levels as the kernel takes them; empty without one.
+    std::unique_ptr<const ImagePyramid> pyramid;
     std::vector<pyramidLevel> pyramidLevels;
     // Per thread of the pool: the kernel's four coordinate tables, for the destination's width.
     std::vector<std::array<std::unique_ptr<coordEntry[]>, 4>> coordTables;

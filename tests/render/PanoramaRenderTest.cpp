@@ -282,21 +282,24 @@ TEST_F(KernelCall, RecordCarriesThePyramidOfThePictureRenderedFrom)
     PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, fake, 1);
     ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
     renderer.attachView(&view);
-    const auto levelsHanded = [&](const ImagePyramid* pyramid) {
-        renderer.attachPyramid(pyramid);
+    const auto levelsHanded = [&](std::unique_ptr<ImagePyramid> pyramid) {
+        renderer.attachPyramid(std::move(pyramid));
         renderer.renderPass();
         return handed().levelCount;
     };
     timage other(48, 24, 4);
     const std::atomic<bool> notCancelled{false};
-    const auto pyramid = ImagePyramid::build(panorama.getRow(0), 48, 24, true, notCancelled);
-    const auto otherPyramid = ImagePyramid::build(other.getRow(0), 48, 24, true, notCancelled);
-    ASSERT_TRUE(pyramid && otherPyramid);
+    const auto pyramidOf = [&](const timage& picture) {
+        return ImagePyramid::build(picture.getRow(0), 48, 24, true, notCancelled);
+    };
     EXPECT_EQ(levelsHanded(nullptr), 0);
-    EXPECT_EQ(levelsHanded(otherPyramid.get()), 0);
-    EXPECT_EQ(levelsHanded(pyramid.get()), 6);  // 24 x 12 down to 1 x 1
+    EXPECT_EQ(levelsHanded(pyramidOf(other)), 0);
+    auto pyramid = pyramidOf(panorama);
+    ASSERT_TRUE(pyramid);
+    const uint32_t* firstLevel = pyramid->levels()[0].pixels.get();
+    EXPECT_EQ(levelsHanded(std::move(pyramid)), 6);  // 24 x 12 down to 1 x 1
     const pyramidLevel first = handed().levels[0];
-    EXPECT_EQ(first.pixels, pyramid->levels()[0].pixels.get());
+    EXPECT_EQ(first.pixels, firstLevel);
     EXPECT_EQ(first.width, 24);
     EXPECT_EQ(first.height, 12);
     renderer.replacePanorama(&other);

@@ -194,10 +194,9 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
     renderer.attachView(&output);
     const timage& picture = *renderer.panorama;
     const std::atomic<bool> notCancelled{false};
-    const std::unique_ptr<ImagePyramid> pyramid =
-        ImagePyramid::build(picture.getRow(0), picture.getWidth(), picture.getHeight(),
-                            renderer.pictureCloses(), notCancelled);
-    renderer.attachPyramid(pyramid.get());
+    renderer.attachPyramid(ImagePyramid::build(picture.getRow(0), picture.getWidth(),
+                                               picture.getHeight(), renderer.pictureCloses(),
+                                               notCancelled));
     renderer.interpolationMode = bilinear ? 3 : 0;
     renderer.fovMin = degreesToRadians(params.fovMin);
     renderer.fovMax = degreesToRadians(params.fovMax);
@@ -205,7 +204,6 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
                      degreesToRadians(view.fov));
     renderer.updateInterpolation(0, false, false);
     renderer.renderPass();
-    renderer.attachPyramid(nullptr);
 }
 
 }  // namespace
