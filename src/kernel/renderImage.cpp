@@ -84,6 +84,18 @@ bool coordinatesJump(const _renderImageParams& p)
     return jumps(0) || jumps(p.seamCheckWidth - 1);
 }
 
+// The entries of the grid row y that the jump test reads (columns 0 and seamCheckWidth - 1),
+// each with the bits that the projection of the whole row gives it.
+void projectJumpColumns(const Implementation& implementation, const _renderImageParams& p,
+                        int32_t y, coordEntry* table)
+{
+    const RowGeometry row = rowGeometry(p, y);
+    const int32_t lastCell = (p.seamCheckWidth - 1) & ~(kGridStep - 1);
+    projectGridRow(p, row, kGridStep, 3, 0, 1, table, implementation.vectorProjection);
+    projectGridRow(p, row, kGridStep, 3, lastCell, p.seamCheckWidth, table,
+                   implementation.vectorProjection);
+}
+
 // The tables of the grid row y in a pass of the given step: the two tables alternate.
 coordEntry* tableOf(const _renderImageParams& p, int32_t y, int32_t step)
 {
@@ -173,8 +185,8 @@ void fillBandNearPole(const Implementation& implementation, const Band& band, Co
 // (rows switch over the pole there), the rows from 13 above its lower grid row to 4 below it are
 // rendered exactly instead, on the third and fourth tables too. A call over part of the frame gives
 // its rows the same bits as a call over the whole frame: it projects the grid row above its rows
-// and those below them whose exact band reaches into them, and it redoes a band once the fills
-// that overlap it are done.
+// and those below them whose exact band reaches into them (beyond its last band, only where the
+// jump test reads), and it redoes a band once the fills that overlap it are done.
 void renderFrameRows(const Implementation& implementation, int32_t firstRow, int32_t endRow,
                      const _renderImageParams& p)
 {
@@ -196,11 +208,15 @@ void renderFrameRows(const Implementation& implementation, int32_t firstRow, int
     for (; y < gridEnd; y += kGridStep) {
         coordEntry* current = tableOf(p, y, kGridStep);
         const coordEntry* previous = tableOf(p, y + kGridStep, kGridStep);
-        projectGridRow(p, rowGeometry(p, y), kGridStep, 3, 0, p.destWidth, current,
-                       implementation.vectorProjection);
+        const int32_t bandTop = y - kGridStep;
+        // A grid row below the last band is projected only for the jump test.
+        if (bandTop < endRow)
+            projectGridRow(p, rowGeometry(p, y), kGridStep, 3, 0, p.destWidth, current,
+                           implementation.vectorProjection);
+        else
+            projectJumpColumns(implementation, p, y, current);
         if (y == gridFrom) continue;  // no band above the first grid row
         const bool jumped = coordinatesJump(p);
-        const int32_t bandTop = y - kGridStep;
         if (!jumped && bandTop >= firstRow && bandTop < endRow) {
             const Band band{.from = previous,
                             .to = current,
