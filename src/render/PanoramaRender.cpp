@@ -13,6 +13,11 @@
 #include "PanoMathModule.h"
 #include "timage.h"
 
+namespace {
+// The view's pixels worth a thread of their own in a pass: full HD takes 3 threads, 4K 8.
+constexpr int64_t PIXELS_PER_THREAD = 768 * 1024;
+}  // namespace
+
 PanoramaRender::PanoramaRender(const timage* panorama, double panMin, double panMax,
                                double tiltMin, double tiltMax, bool spherical, bool wrapPan,
                                std::optional<PixelSize> fullSize)
@@ -154,21 +159,29 @@ void PanoramaRender::renderPass()
     ++renderCount;
     setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
             fov.load(std::memory_order_relaxed));
-    // A few bands per thread, so that one that costs more (the rows around a pole) does not
-    // hold up the frame.
+    // Each thread of a pass wakes to cold caches, so on a small view more threads cost more
+    // processor time than they save: a thread per PIXELS_PER_THREAD pixels, as many as the pool
+    // has. A few bands per thread, so that one that costs more (the rows around a pole) does not
+    // hold up the frame; those toward the pole that the view turns to go first (the lowest when
+    // it looks down), so that the cheaper ones even out the threads' ends.
+    const int64_t pixels = int64_t(viewWidth) * viewHeight;
+    const int threads = int(std::clamp<int64_t>((pixels + PIXELS_PER_THREAD - 1) / PIXELS_PER_THREAD,
+                                                1, workers.size()));
     const int32_t cells = (viewHeight + 7) / 8;
-    const int32_t bands = std::min(cells, 6 * workers.size());
+    const int32_t bands = std::min(cells, 6 * threads);
+    const bool lowestFirst = tilt.load(std::memory_order_relaxed) > 0;
     try {
-        if (workers.size() == 1) {
+        if (threads == 1) {
             render(8, 0, viewHeight);
             return;
         }
-        workers.run(bands, [&](int band, int slot) {
+        workers.run(bands, [&](int part, int slot) {
+            const int band = lowestFirst ? bands - 1 - part : part;
             const int32_t firstRow = 8 * int32_t(int64_t(cells) * band / bands);
             const int32_t endRow = std::min(8 * int32_t(int64_t(cells) * (band + 1) / bands), viewHeight);
             int32_t status;
             renderWith(slot, 8, firstRow, endRow, status);
-        });
+        }, threads);
     } catch (...) {
         // The frame keeps what the kernel wrote before the error.
     }

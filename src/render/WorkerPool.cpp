@@ -21,7 +21,7 @@ WorkerPool::~WorkerPool()
         worker.join();
 }
 
-void WorkerPool::run(int count, const std::function<void(int, int)>& part)
+void WorkerPool::run(int count, const std::function<void(int, int)>& part, int threads)
 {
     if (count <= 0)
         return;
@@ -31,10 +31,11 @@ void WorkerPool::run(int count, const std::function<void(int, int)>& part)
         partCount = count;
         nextPart = 0;
         partsLeft = count;
+        jobThreads = std::clamp(threads, 1, size());
         error = nullptr;
         ++generation;
     }
-    if (!workers.empty())
+    if (jobThreads > 1)
         wake.notify_all();
     takeParts(0);
     std::unique_lock lock(mutex);
@@ -48,7 +49,9 @@ bool WorkerPool::takeParts(int slot)
 {
     std::unique_lock lock(mutex);
     bool endedJob = false;
-    while (nextPart < partCount) {
+    // A worker that woke for an earlier job may find a later one here: it takes part only where
+    // the later job wants its slot.
+    while (nextPart < partCount && slot < jobThreads) {
         const int index = nextPart++;
         const std::function<void(int, int)>& part = *job;
         lock.unlock();
@@ -72,7 +75,7 @@ void WorkerPool::work(int slot)
     for (;;) {
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return ending || generation != seen; });
+            wake.wait(lock, [&] { return ending || (generation != seen && slot < jobThreads); });
             if (ending)
                 return;
             seen = generation;

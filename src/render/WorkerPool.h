@@ -26,10 +26,12 @@ public:
 
     int size() const { return int(workers.size()) + 1; }
 
-    // Runs part(index, slot) for every index in [0, count) and returns when all have ended. slot
-    // in [0, size()) names the thread that runs the part, so that each thread may keep its own
-    // scratch memory. When parts throw, the rest still run and the first error is rethrown here.
-    void run(int count, const std::function<void(int index, int slot)>& part);
+    // Runs part(index, slot) for every index in [0, count) and returns when all have ended. The
+    // caller and the workers of the lowest slots take part, as many threads as threads says (at
+    // least 1, at most size()); the other workers sleep on. slot, below that number, names the
+    // thread that runs the part, so that each thread may keep its own scratch memory. When parts
+    // throw, the rest still run and the first error is rethrown here.
+    void run(int count, const std::function<void(int index, int slot)>& part, int threads);
 
 private:
     void work(int slot);
@@ -46,6 +48,7 @@ private:
     int partCount = 0;
     int nextPart = 0;
     int partsLeft = 0;
+    int jobThreads = 0;       // the threads that take part in the job: slots below it
     uint64_t generation = 0;  // counts jobs, so that a worker takes part in each once
     bool ending = false;
     std::exception_ptr error;

@@ -358,15 +358,21 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
         {0.5, 1.4, 2.2, true, true},       // over the nadir
         {3.0, 0.1, 1.0, false, true},      // a cylinder
     };
-    // One thread renders the frame in one call; more share it in bands of grid cells, 1 to 3
-    // cells each, with the same bits.
+    // A small view, or a pool of one, is rendered by one thread in one call; a view of over two
+    // million pixels is shared by 3 threads in bands of grid cells, lowest first when the view
+    // looks down, with the same bits. Neither side of a view is a multiple of 8.
+    struct Size {
+        int32_t width, height;
+    };
+    for (const Size size : {Size{43, 75}, Size{1203, 1751}})
     for (const int threads : {1, 3, 4})
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << size.width << " x "
+                                        << size.height);
         PanoramaRender renderer(&panorama, 0, 360, -90, 90, c.spherical, true, panoMathModuleBytes(),
                                 threads);
         ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
-        timage view(43, 75, 4);  // neither side a multiple of 8
+        timage view(size.width, size.height, 4);
         renderer.attachView(&view);
         renderer.setView(c.pan, c.tilt, c.fov);
         renderer.interpolationMode = c.interpolate ? 3 : 0;
@@ -375,14 +381,14 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
 
         PanoramaShape shape;
         shape.spherical = c.spherical;
-        KernelFrame frame(source, shape, 43, 75);
+        KernelFrame frame(source, shape, size.width, size.height);
         frame.setView(renderer.pan, renderer.tilt, renderer.fov, c.interpolate);
         // The renderer's own scales, so that the comparison is of the call, not of rounding.
         frame.params.pixelsPerRadian = renderer.pixelsPerRadian;
         frame.params.horizonRow = renderer.horizonRow;
         frame.params.planeScale = renderer.planeScale;
         int32_t status = -1;
-        renderImage(8, 0, 75, &status, &frame.params);
+        renderImage(8, 0, size.height, &status, &frame.params);
         EXPECT_EQ(pixelsOf(view), frame.destination) << c.pan << " " << c.tilt;
         const std::vector<uint32_t> pixels = pixelsOf(view);
         EXPECT_GT(std::set<uint32_t>(pixels.begin(), pixels.end()).size(), 50u);  // a real picture
