@@ -1,14 +1,16 @@
-// The renderer's frame on 1, 2, 4 and 8 threads (bands of grid cells on its worker pool) beside a
-// plain copy of the frame, at full HD and 4K, bilinear, tilt 0 and 60 degrees at a field of view
-// of 100 degrees, over a real photograph: the JPEG named by ORBIVIEW_BENCH_PANORAMA, else the
-// bundled sample. Each renderer benchmark reports ns_per_px, x_copy (its time over the copy's)
-// and x_one_thread (the one-thread time over its own: the speed-up), the baselines having run
-// before it in the same invocation.
+// The renderer's frame on pools of 1, 2, 4 and 8 threads (bands of grid cells on its worker pool;
+// a full HD frame takes 3 of them at most) beside a plain copy of the frame, at full HD and 4K,
+// bilinear, tilt 0 and 60 degrees at a field of view of 100 degrees, over a real photograph: the
+// JPEG named by ORBIVIEW_BENCH_PANORAMA, else the bundled sample. Each renderer benchmark reports
+// ns_per_px, cpu_ms (the processor time of all the process's threads per frame), x_copy (its time
+// over the copy's) and x_one_thread (the one-thread time over its own: the speed-up), the
+// baselines having run before it in the same invocation.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,10 +76,13 @@ void bandRender(benchmark::State& state, Frame f, int threads)
     renderer.attachView(&view);
     renderer.setView(1.0, f.tiltDegrees * kDegree, 100 * kDegree);
     renderer.interpolate = true;
+    const std::clock_t cpuStart = std::clock();
     const double perPixel = timePerPixel(state, f.pixels(), [&] {
         renderer.renderPass();
         benchmark::DoNotOptimize(view.getRow(0));
     });
+    state.counters["cpu_ms"] = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC /
+                               double(state.iterations());
     if (threads == 1) baseline["one " + f.name()] = perPixel;
     if (baseline.count("copy " + f.size())) state.counters["x_copy"] = perPixel / baseline["copy " + f.size()];
     if (baseline.count("one " + f.name())) state.counters["x_one_thread"] = baseline["one " + f.name()] / perPixel;
