@@ -17,7 +17,6 @@
 namespace kernel {
 namespace {
 
-constexpr int32_t kGridStep = 8;
 // The rows rendered exactly around a grid row whose band the jump test rejects: this many above
 // it and below it.
 constexpr int32_t kExactBandAbove = 13;
@@ -58,7 +57,7 @@ bool levelsAreSound(const _renderImageParams& p)
 // band fill trusts them; so must the levels' sizes, which smooth sampling trusts.
 bool callIsSound(int32_t step, int32_t firstRow, int32_t endRow, const _renderImageParams& p)
 {
-    const bool rows = (step == 1 || (step == kGridStep && firstRow % kGridStep == 0)) &&
+    const bool rows = (step == 1 || (step == GRID_STEP && firstRow % GRID_STEP == 0)) &&
                       firstRow >= 0 && endRow <= p.destHeight;
     const bool destination = sideFits(p.destWidth, kMaxDestinationSide) &&
                              sideFits(p.destHeight, kMaxDestinationSide) &&
@@ -90,9 +89,9 @@ void projectJumpColumns(const Implementation& implementation, const _renderImage
                         int32_t y, coordEntry* table)
 {
     const RowGeometry row = rowGeometry(p, y);
-    const int32_t lastCell = (p.seamCheckWidth - 1) & ~(kGridStep - 1);
-    projectGridRow(p, row, kGridStep, 3, 0, 1, table, implementation.vectorProjection);
-    projectGridRow(p, row, kGridStep, 3, lastCell, p.seamCheckWidth, table,
+    const int32_t lastCell = (p.seamCheckWidth - 1) & ~(GRID_STEP - 1);
+    projectGridRow(p, row, GRID_STEP, 3, 0, 1, table, implementation.vectorProjection);
+    projectGridRow(p, row, GRID_STEP, 3, lastCell, p.seamCheckWidth, table,
                    implementation.vectorProjection);
 }
 
@@ -191,8 +190,8 @@ void renderFrameRows(const Implementation& implementation, int32_t firstRow, int
                      const _renderImageParams& p)
 {
     // The frame's grid rows end with the first one at or below its last row.
-    const int32_t frameEnd = p.destHeight + kGridStep;
-    const int32_t gridFrom = std::max(firstRow - kGridStep, 0);
+    const int32_t frameEnd = p.destHeight + GRID_STEP;
+    const int32_t gridFrom = std::max(firstRow - GRID_STEP, 0);
     const int32_t gridEnd = std::min(endRow + kExactBandAbove, frameEnd);
     _renderImageParams exact = p;
     exact.coordTable0 = p.coordTable2;
@@ -205,13 +204,13 @@ void renderFrameRows(const Implementation& implementation, int32_t firstRow, int
     const double pole = poleRow(p);
     bool previousJumped = false;
     int32_t y = gridFrom;
-    for (; y < gridEnd; y += kGridStep) {
-        coordEntry* current = tableOf(p, y, kGridStep);
-        const coordEntry* previous = tableOf(p, y + kGridStep, kGridStep);
-        const int32_t bandTop = y - kGridStep;
+    for (; y < gridEnd; y += GRID_STEP) {
+        coordEntry* current = tableOf(p, y, GRID_STEP);
+        const coordEntry* previous = tableOf(p, y + GRID_STEP, GRID_STEP);
+        const int32_t bandTop = y - GRID_STEP;
         // A grid row below the last band is projected only for the jump test.
         if (bandTop < endRow)
-            projectGridRow(p, rowGeometry(p, y), kGridStep, 3, 0, p.destWidth, current,
+            projectGridRow(p, rowGeometry(p, y), GRID_STEP, 3, 0, p.destWidth, current,
                            implementation.vectorProjection);
         else
             projectJumpColumns(implementation, p, y, current);
@@ -235,7 +234,7 @@ void renderFrameRows(const Implementation& implementation, int32_t firstRow, int
         if (previousJumped) redo(bandTop);
         previousJumped = jumped;
     }
-    if (previousJumped) redo(y - kGridStep);
+    if (previousJumped) redo(y - GRID_STEP);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ void PanoramaRender::attachView(timage* image)
         view = nullptr;
         viewPixels = nullptr;
         viewWidth = viewHeight = 0;
-        const size_t entries = size_t(image->getWidth()) + 8;
+        const size_t entries = size_t(image->getWidth()) + GRID_STEP;
         for (auto& tables : coordTables)
             for (auto& table : tables)
                 table.reset();
@@ -167,20 +167,22 @@ void PanoramaRender::renderPass()
     const int64_t pixels = int64_t(viewWidth) * viewHeight;
     const int threads = int(std::clamp<int64_t>((pixels + PIXELS_PER_THREAD - 1) / PIXELS_PER_THREAD,
                                                 1, workers.size()));
-    const int32_t cells = (viewHeight + 7) / 8;
+    const int32_t cells = (viewHeight + GRID_STEP - 1) / GRID_STEP;
     const int32_t bands = std::min(cells, 6 * threads);
     const bool lowestFirst = tilt.load(std::memory_order_relaxed) > 0;
     try {
         if (threads == 1) {
-            render(8, 0, viewHeight);
+            render(GRID_STEP, 0, viewHeight);
             return;
         }
         workers.run(bands, [&](int part, int slot) {
             const int band = lowestFirst ? bands - 1 - part : part;
-            const int32_t firstRow = 8 * int32_t(int64_t(cells) * band / bands);
-            const int32_t endRow = std::min(8 * int32_t(int64_t(cells) * (band + 1) / bands), viewHeight);
+            const auto cellRow = [&](int boundary) {
+                return GRID_STEP * int32_t(int64_t(cells) * boundary / bands);
+            };
             int32_t status;
-            renderWith(slot, 8, firstRow, endRow, status);
+            renderWith(slot, GRID_STEP, cellRow(band), std::min(cellRow(band + 1), viewHeight),
+                       status);
         }, threads);
     } catch (...) {
         // The frame keeps what the kernel wrote before the error.
