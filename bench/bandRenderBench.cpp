@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchPanorama.h"
 #include "FrameTiming.h"
-#include "InputFile.h"
-#include "JpegDecoder.h"
 #include "PanoramaRender.h"
 #include "PanoMathModule.h"
 #include "timage.h"
@@ -26,24 +25,6 @@
 namespace {
 
 constexpr double kDegree = 3.141592653589793 / 180;
-
-const timage& panorama()
-{
-    static const std::unique_ptr<timage> picture = [] {
-        const char* named = std::getenv("ORBIVIEW_BENCH_PANORAMA");
-        const std::string path = named ? named : ORBIVIEW_SAMPLE_PANORAMA;
-        const InputFile input = readInputFile(path);
-        std::unique_ptr<timage> decoded = input.failure ? nullptr : decodeJpeg(input.bytes);
-        if (!decoded) {
-            std::fprintf(stderr, "%s: cannot be decoded\n", path.c_str());
-            std::exit(1);
-        }
-        std::fprintf(stderr, "panorama %s: %d x %d\n", path.c_str(), decoded->getWidth(),
-                     decoded->getHeight());
-        return decoded;
-    }();
-    return *picture;
-}
 
 struct Frame {
     int32_t width, height;
@@ -66,7 +47,7 @@ void frameCopy(benchmark::State& state, Frame f)
 
 void bandRender(benchmark::State& state, Frame f, int threads)
 {
-    const timage& source = panorama();
+    const timage& source = benchPanorama();
     PanoramaRender renderer(&source, 0, 360, -90, 90, true, true, panoMathModuleBytes(), threads);
     if (!renderer.kernelReady()) {
         state.SkipWithError(renderer.kernelFailure().c_str());

@@ -1,13 +1,15 @@
-// Smooth sampling's costs: the pyramid's build for a 4096 x 2048 and an 8192 x 4096 picture, and
-// a 1280 x 800 frame from each at fields of view of 120 and 170 degrees, smooth beside bilinear,
-// on one core. Each smooth frame reports x_bilinear, its time over the bilinear frame's of the
-// same view (registered first).
+// Smooth sampling's costs over a real photograph (the JPEG named by ORBIVIEW_BENCH_PANORAMA, else
+// the bundled sample): the pyramid's build, and a 1280 x 800 frame at fields of view of 120 and
+// 170 degrees, smooth beside bilinear, on one core. Each smooth frame reports x_bilinear, its
+// time over the bilinear frame's of the same view (registered first).
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <map>
 #include <string>
+
+#include "BenchPanorama.h"
 
 #include "FrameTiming.h"
 #include "ImagePyramid.h"
@@ -19,30 +21,21 @@ namespace {
 
 constexpr double kDegree = 3.141592653589793 / 180;
 
-// A fixed pseudo-random picture of the given size.
-SourcePicture noisePicture(int32_t width, int32_t height)
+// The photograph as the kernel's source; copied once.
+const SourcePicture& panorama()
 {
-    SourcePicture s{width, height, std::vector<uint32_t>(size_t(width) * height)};
-    uint32_t state = 12345;
-    for (uint32_t& pixel : s.pixels) {
-        state = state * 1664525u + 1013904223u;
-        pixel = state >> 8;
-    }
-    return s;
+    static const SourcePicture picture = [] {
+        const timage& photo = benchPanorama();
+        const uint32_t* pixels = photo.getRow(0);
+        const size_t count = size_t(photo.getWidth()) * photo.getHeight();
+        return SourcePicture{photo.getWidth(), photo.getHeight(), {pixels, pixels + count}};
+    }();
+    return picture;
 }
 
-// The picture of the given width, its height half that; made once.
-const SourcePicture& panorama(int32_t width)
+void pyramidBuild(benchmark::State& state)
 {
-    static std::map<int32_t, SourcePicture> pictures;
-    auto found = pictures.find(width);
-    if (found == pictures.end()) found = pictures.emplace(width, noisePicture(width, width / 2)).first;
-    return found->second;
-}
-
-void pyramidBuild(benchmark::State& state, int32_t width)
-{
-    const SourcePicture& picture = panorama(width);
+    const SourcePicture& picture = panorama();
     const std::atomic<bool> notCancelled{false};
     for (auto _ : state) {
         auto pyramid = ImagePyramid::build(picture.pixels.data(), picture.width, picture.height,
@@ -51,12 +44,12 @@ void pyramidBuild(benchmark::State& state, int32_t width)
     }
 }
 
-std::map<std::string, double> bilinearTime;  // ns per pixel by picture and field of view
+std::map<int, double> bilinearTime;  // ns per pixel by field of view
 
-void frame(benchmark::State& state, int32_t width, int fovDegrees, bool smooth)
+void frame(benchmark::State& state, int fovDegrees, bool smooth)
 {
-    const PyramidLevels levels(panorama(width), true);
-    KernelFrame frame(panorama(width), PanoramaShape{}, 1280, 800);
+    const PyramidLevels levels(panorama(), true);
+    KernelFrame frame(panorama(), PanoramaShape{}, 1280, 800);
     frame.setView(1.0, 0, fovDegrees * kDegree, true);
     if (smooth) levels.attach(frame.params);
     int32_t status = -1;
@@ -64,27 +57,21 @@ void frame(benchmark::State& state, int32_t width, int fovDegrees, bool smooth)
         renderImage(8, 0, 800, &status, &frame.params);
         benchmark::DoNotOptimize(frame.destination.data());
     });
-    const std::string view = std::to_string(width) + "/" + std::to_string(fovDegrees);
     if (!smooth)
-        bilinearTime[view] = perPixel;
-    else if (bilinearTime.count(view))
-        state.counters["x_bilinear"] = perPixel / bilinearTime[view];
+        bilinearTime[fovDegrees] = perPixel;
+    else if (bilinearTime.count(fovDegrees))
+        state.counters["x_bilinear"] = perPixel / bilinearTime[fovDegrees];
 }
 
 const bool registered = [] {
-    for (const int32_t width : {4096, 8192})
-        benchmark::RegisterBenchmark(("PyramidBuild/" + std::to_string(width)).c_str(),
-                                     pyramidBuild, width)
-            ->Unit(benchmark::kMillisecond);
-    for (const int32_t width : {4096, 8192})
-        for (const int fov : {120, 170})
-            for (const bool smooth : {false, true})
-                benchmark::RegisterBenchmark(("Frame1280x800/from" + std::to_string(width) + "/fov" +
-                                              std::to_string(fov) +
-                                              (smooth ? "/smooth" : "/bilinear"))
-                                                 .c_str(),
-                                             frame, width, fov, smooth)
-                    ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PyramidBuild", pyramidBuild)->Unit(benchmark::kMillisecond);
+    for (const int fov : {120, 170})
+        for (const bool smooth : {false, true})
+            benchmark::RegisterBenchmark(
+                ("Frame1280x800/fov" + std::to_string(fov) + (smooth ? "/smooth" : "/bilinear"))
+                    .c_str(),
+                frame, fov, smooth)
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
