@@ -9,7 +9,6 @@
 namespace kernel {
 namespace {
 
-constexpr int32_t kCellColumns = 8;
 constexpr int32_t kMaxTaps = 4;
 // A level is taken once the footprint's shorter axis times kLevelBias reaches the level's pixel,
 // and a tap serves up to kTapSpan of its pixels along the longer axis: a little more smoothing
@@ -20,7 +19,7 @@ constexpr double kTapSpan = 1.4;
 constexpr double kMaxStep = 1 << 28;
 // A run of cells sampled alike is filled in one go, tap by tap, up to this many cells.
 constexpr int32_t kRunCells = 32;
-constexpr int32_t kRunColumns = kRunCells * kCellColumns;
+constexpr int32_t kRunColumns = kRunCells * GRID_STEP;
 // The most rows of a band: those of a grid cell.
 constexpr int32_t kMaxBandRows = 8;
 
@@ -135,7 +134,7 @@ void fillRun(const BandTarget& target, const _renderImageParams& params, const R
     alignas(32) uint32_t tapPixels[kMaxTaps][kMaxBandRows * kRunColumns];
     for (int32_t t = 0; t < taps; ++t) {
         for (int32_t i = 0; i < count; ++i) {
-            const Footprint& f = run.footprints[i / kCellColumns];
+            const Footprint& f = run.footprints[i / GRID_STEP];
             const int32_t halfSteps = 2 * t - (taps - 1);
             const int32_t dx = halfSteps * (f.stepX / 2), dy = halfSteps * (f.stepY / 2);
             from[i] = tapOnLevel(band.from[run.begin + i], dx, dy, n, target.source, level);
@@ -207,8 +206,8 @@ void fillBandSmoothly(const BandTarget& target, const _renderImageParams& params
             fillRun(target, params, run, vector);
         run.cells = 0;
     };
-    for (int32_t cell = band.xBegin; cell < band.xEnd; cell += kCellColumns) {
-        const int32_t cellEnd = std::min(cell + kCellColumns, band.xEnd);
+    for (int32_t cell = band.xBegin; cell < band.xEnd; cell += GRID_STEP) {
+        const int32_t cellEnd = std::min(cell + GRID_STEP, band.xEnd);
         const Footprint footprint = footprintFor(
             cellJacobian(band, cell, cellEnd, target.source.widthFixed), params.levelCount);
         if (run.cells > 0) {
