@@ -7,37 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
-// The levels' pixels are asked for with array new; this one can be told to refuse the n-th
-// request and counts the blocks that are still out.
-namespace {
-int allocationsBeforeFailure = -1;  // -1: never fail
-int liveBlocks = 0;
-}  // namespace
+#include "FailingArrayAllocator.h"
 
-void* operator new[](std::size_t size)
-{
-    if (allocationsBeforeFailure == 0) throw std::bad_alloc();
-    if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
-    ++liveBlocks;
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete[](void* p) noexcept
-{
-    if (p) {
-        --liveBlocks;
-        std::free(p);
-    }
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    operator delete[](p);
-}
+// The levels' pixels are asked for with array new, which the failing allocator can refuse.
+using failingAllocator::allocationsBeforeFailure;
+using failingAllocator::liveBlocks;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "FailingArrayAllocator.h"
 #include "timage.h"
 #include "timageMem.h"
 
@@ -96,42 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A single row at or above the limit: one row per chunk.
         ChunkCase{8, 3, 16, true, 1, 3}));
 
-// The pixel store asks for its memory with the non-throwing array new; this one can be told to
-// refuse the n-th request and counts the blocks that are still out.
-namespace {
-int allocationsBeforeFailure = -1;  // -1: never fail
-int liveBlocks = 0;
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (allocationsBeforeFailure == 0)
-        return nullptr;
-    if (allocationsBeforeFailure > 0)
-        --allocationsBeforeFailure;
-    ++liveBlocks;
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete[](void* p) noexcept
-{
-    if (p) {
-        --liveBlocks;
-        std::free(p);
-    }
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    operator delete[](p);
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* p = operator new[](size, std::nothrow))
-        return p;
-    throw std::bad_alloc();
-}
+// The pixel store asks for its memory with the non-throwing array new, which the failing
+// allocator can refuse.
+using failingAllocator::allocationsBeforeFailure;
+using failingAllocator::liveBlocks;
 
 TEST(timageMem, FailedChunkLeavesNothingAndThrows)
 {
