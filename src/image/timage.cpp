@@ -2,6 +2,10 @@
 
 #include "timageMem.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 timage::timage(int32_t width, int32_t height, int32_t bytesPerPixel)
     : width(width), height(height), bytesPerPixel(bytesPerPixel),
       memory(new timageMem(uint32_t(width), uint32_t(height), uint32_t(bytesPerPixel), MAX_BLOCK_BYTES))
@@ -33,4 +37,29 @@ void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count)
     }
     for (; i < count; ++i)
         to[i] = from[i] & 0x00FFFFFFu;
+}
+
+void streamClearingByte3(const uint32_t* from, uint32_t* to, size_t count)
+{
+#if defined(__SSE2__)
+    size_t i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(to + i) % 16 != 0; ++i)
+        to[i] = from[i] & 0x00FFFFFFu;
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; count - i >= 4; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(pixels, colour));
+    }
+    for (; i < count; ++i)
+        to[i] = from[i] & 0x00FFFFFFu;
+#else
+    copyClearingByte3(from, to, count);
+#endif
+}
+
+void streamedCopiesDone()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }

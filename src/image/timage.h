@@ -10,6 +10,13 @@ class timageMem;
 // Copies count pixel words from `from` to `to` with byte 3 cleared. The two may be the same
 // (clearing in place); otherwise they must not overlap. Any thread.
 void copyClearingByte3(const uint32_t* from, uint32_t* to, size_t count);
+// The same copy with stores that bypass this core's caches, where the processor has them: for a
+// destination that is read next elsewhere (the window's surface, by the display), whose lines
+// would only be fetched to be overwritten and then crowd the cache. Call streamedCopiesDone()
+// before the destination is handed on. Any thread.
+void streamClearingByte3(const uint32_t* from, uint32_t* to, size_t count);
+// Orders the streamed copies of this thread before its later stores and hand-overs.
+void streamedCopiesDone();
 
 class timage {
 public:

@@ -93,7 +93,8 @@ void drawControls(Surface& target, const Font& font, COLORREF textColor, COLORRE
     }
 }
 
-// The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared.
+// The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared; streamed, since the
+// display reads the target next.
 void copyFrame(Surface& target, const timage& frame, int left, int top)
 {
     const int firstX = std::max(0, -left), endX = std::min(frame.getWidth(), target.width() - left);
@@ -101,8 +102,9 @@ void copyFrame(Surface& target, const timage& frame, int left, int top)
     if (firstX >= endX)
         return;
     for (int y = firstY; y < endY; ++y)
-        copyClearingByte3(frame.getRow(y) + firstX, target.row(top + y) + left + firstX,
-                          size_t(endX - firstX));
+        streamClearingByte3(frame.getRow(y) + firstX, target.row(top + y) + left + firstX,
+                            size_t(endX - firstX));
+    streamedCopiesDone();
 }
 
 // Parks the panel's render thread for the guard's life: the thread finishes its pass and waits,

@@ -57,6 +57,26 @@ TEST(copyClearingByte3, ClearsByte3OfExactlyCountPixels)
     }
 }
 
+// The streamed copy at each alignment of its destination, so that the pixels before the first
+// aligned one, the streamed ones and those after them all arrive, and nothing around them.
+TEST(streamClearingByte3, CopiesExactlyCountPixelsAtEveryAlignment)
+{
+    for (const size_t shift : {0, 1, 2, 3})
+        for (const size_t count : {0, 1, 3, 4, 5, 9, 33}) {
+            std::vector<uint32_t> source(count), copy(count + 8, 0xDEADBEEF);
+            for (size_t i = 0; i < count; ++i)
+                source[i] = 0xFF000000u | uint32_t(i * 0x010203 + 1);
+            uint32_t* to = copy.data() + shift;
+            streamClearingByte3(source.data(), to, count);
+            streamedCopiesDone();
+            for (size_t i = 0; i < copy.size(); ++i) {
+                const bool inside = i >= shift && i < shift + count;
+                EXPECT_EQ(copy[i], inside ? source[i - shift] & 0x00FFFFFF : 0xDEADBEEF)
+                    << "shift " << shift << ", count " << count << ", word " << i;
+            }
+        }
+}
+
 struct ChunkCase {
     uint32_t width, height, maxBlockBytes;
     bool chunked;
