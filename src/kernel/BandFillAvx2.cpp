@@ -32,13 +32,6 @@ KERNEL_AVX2 inline Points loadEntries(const coordEntry* entries)
             _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8)};
 }
 
-// The quarters of a vector in the order 0 2 1 3: turns column order into the order that
-// shuffles of pixel pairs produce, and back.
-KERNEL_AVX2 inline __m256i swapMiddleQuarters(__m256i v)
-{
-    return _mm256_permute4x64_epi64(v, 0xD8);
-}
-
 // Constants of one band.
 struct BandConstants {
     __m256i widthFixed, widthFixedLast, widthFixedFlipped, heightFixedFlipped;
@@ -141,13 +134,15 @@ KERNEL_AVX2 inline __m128i loadPair(const uint32_t* source, uint32_t offset)
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + offset));
 }
 
-// Pixel pairs (column x, x + 1) at four source offsets: a0 b0 a1 b1 | a2 b2 a3 b3.
-KERNEL_AVX2 inline __m256i loadPairs(const uint32_t* source, const uint32_t* offsets)
+// Pixel pairs (column x, x + 1) at the source offsets of points i, i + 1 and i + 4, i + 5:
+// ai bi ai+1 bi+1 | ai+4 bi+4 ai+5 bi+5. The pairs of points 0 and 2 shuffled together give the
+// left and the right pixels of eight points in column order.
+KERNEL_AVX2 inline __m256i loadPairs(const uint32_t* source, const uint32_t* offsets, int i)
 {
     const __m128i low =
-        _mm_unpacklo_epi64(loadPair(source, offsets[0]), loadPair(source, offsets[1]));
+        _mm_unpacklo_epi64(loadPair(source, offsets[i]), loadPair(source, offsets[i + 1]));
     const __m128i high =
-        _mm_unpacklo_epi64(loadPair(source, offsets[2]), loadPair(source, offsets[3]));
+        _mm_unpacklo_epi64(loadPair(source, offsets[i + 4]), loadPair(source, offsets[i + 5]));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
@@ -331,29 +326,29 @@ KERNEL_AVX2 inline void readNearest(const uint32_t* source, const ColumnBlock& b
     }
 }
 
-// Second pass, bilinear sampling: the four pixels at each offset blended.
+// Second pass, bilinear sampling: the four pixels at each offset blended; where checking, fy -1
+// stands for the outside colour.
+template <bool checking>
 KERNEL_AVX2 inline void readBilinear(const uint32_t* source, int32_t width,
                                      const ColumnBlock& block, int32_t count, uint32_t* out)
 {
     const uint32_t* below = source + width;  // the lower pairs at the same offsets
     for (int32_t i = 0; i < count; i += 8) {
         const uint32_t* offsets = block.offset + i;
-        const __m256 top0 = _mm256_castsi256_ps(loadPairs(source, offsets));
-        const __m256 top1 = _mm256_castsi256_ps(loadPairs(source, offsets + 4));
-        const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(below, offsets));
-        const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(below, offsets + 4));
-        // Left and right pixels come in the order 0 1 4 5 2 3 6 7; the fractions follow them.
+        const __m256 top0 = _mm256_castsi256_ps(loadPairs(source, offsets, 0));
+        const __m256 top1 = _mm256_castsi256_ps(loadPairs(source, offsets, 2));
+        const __m256 bottom0 = _mm256_castsi256_ps(loadPairs(below, offsets, 0));
+        const __m256 bottom1 = _mm256_castsi256_ps(loadPairs(below, offsets, 2));
         const __m256i fy = loadAt(block.fy, i);
-        const __m256i pixels = swapMiddleQuarters(bilinearBlend(
-            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88)),
-            _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD)),
-            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88)),
-            _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD)),
-            swapMiddleQuarters(loadAt(block.fx, i)), swapMiddleQuarters(fy)));
-        const __m256i outside = _mm256_cmpgt_epi32(_mm256_setzero_si256(), fy);
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(out + i),
-            _mm256_blendv_epi8(pixels, _mm256_set1_epi32(int32_t(OUTSIDE_COLOUR)), outside));
+        __m256i pixels = bilinearBlend(_mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0x88)),
+                                       _mm256_castps_si256(_mm256_shuffle_ps(top0, top1, 0xDD)),
+                                       _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0x88)),
+                                       _mm256_castps_si256(_mm256_shuffle_ps(bottom0, bottom1, 0xDD)),
+                                       loadAt(block.fx, i), fy);
+        if constexpr (checking)
+            pixels = _mm256_blendv_epi8(pixels, _mm256_set1_epi32(int32_t(OUTSIDE_COLOUR)),
+                                        _mm256_cmpgt_epi32(_mm256_setzero_si256(), fy));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
     }
 }
 
@@ -364,7 +359,7 @@ KERNEL_AVX2 inline void fillBlockRow(const SourceImage& source, const BandConsta
 {
     resolveRow<bilinear, checking>(source, c, count, block);
     if constexpr (bilinear)
-        readBilinear(source.pixels, source.width, block, count, out);
+        readBilinear<checking>(source.pixels, source.width, block, count, out);
     else
         readNearest<checking>(source.pixels, block, count, out);
 }
