@@ -48,31 +48,6 @@ Jacobian cellJacobian(const Band& band, int32_t begin, int32_t end, int32_t widt
             double(int64_t{below.sy} - first.sy) / rows};
 }
 
-// Every cell of the band surely has a footprint of at most kTapSpan source pixels along both
-// axes, and so is bilinear: a test without divisions, kept a percent inside the footprint's
-// bound so that it never passes a cell that footprintFor would not take as bilinear. Most views
-// are zoomed in, and their bands are filled without looking at each cell's footprint.
-bool bandIsSurelyBilinear(const Band& band, int32_t widthFixed)
-{
-    constexpr double bound = 0.99 * kTapSpan * kTapSpan * 256.0 * 256.0;
-    const double rowBound = bound * double(1 << band.shift) * double(1 << band.shift);
-    const auto squared = [](double x, double y) { return x * x + y * y; };
-    for (int32_t cell = band.xBegin; cell < band.xEnd; cell += GRID_STEP) {
-        const int32_t end = std::min(cell + GRID_STEP, band.xEnd);
-        const coordEntry first = band.from[cell], last = band.from[end - 1];
-        const double columns = std::max(end - 1 - cell, 1);
-        if (squared(acrossColumns(int64_t{last.sx} - first.sx, widthFixed),
-                    double(int64_t{last.sy} - first.sy)) > bound * columns * columns)
-            return false;
-        const coordEntry below = band.to[cell];
-        if (band.from != band.to &&
-            squared(acrossColumns(int64_t{below.sx} - first.sx, widthFixed),
-                    double(int64_t{below.sy} - first.sy)) > rowBound)
-            return false;
-    }
-    return true;
-}
-
 // Level n of the source as an image to sample (level 0 the source).
 SourceImage levelImage(const SourceImage& source, const _renderImageParams& params, int32_t n)
 {
@@ -217,6 +192,29 @@ Footprint footprintFor(const Jacobian& j, int32_t levelCount)
     };
     return {level, taps, step(alongColumns ? j.columnX : j.rowX),
             step(alongColumns ? j.columnY : j.rowY)};
+}
+
+// A test without divisions, kept a percent inside the bound of footprintFor's bilinear cells.
+// Most views are zoomed in: their bands are filled without a footprint per cell.
+bool bandIsSurelyBilinear(const Band& band, int32_t widthFixed)
+{
+    constexpr double bound = 0.99 * kTapSpan * kTapSpan * 256.0 * 256.0;
+    const double rowBound = bound * double(1 << band.shift) * double(1 << band.shift);
+    const auto squared = [](double x, double y) { return x * x + y * y; };
+    for (int32_t cell = band.xBegin; cell < band.xEnd; cell += GRID_STEP) {
+        const int32_t end = std::min(cell + GRID_STEP, band.xEnd);
+        const coordEntry first = band.from[cell], last = band.from[end - 1];
+        const double columns = std::max(end - 1 - cell, 1);
+        if (squared(acrossColumns(int64_t{last.sx} - first.sx, widthFixed),
+                    double(int64_t{last.sy} - first.sy)) > bound * columns * columns)
+            return false;
+        const coordEntry below = band.to[cell];
+        if (band.from != band.to &&
+            squared(acrossColumns(int64_t{below.sx} - first.sx, widthFixed),
+                    double(int64_t{below.sy} - first.sy)) > rowBound)
+            return false;
+    }
+    return true;
 }
 
 // Cell by cell, runs of cells sampled alike filled together: bilinear ones as without levels.

@@ -31,6 +31,10 @@ struct Jacobian {
 // is at most one source pixel along both axes.
 Footprint footprintFor(const Jacobian& jacobian, int32_t levelCount);
 
+// Every cell of the band surely takes the bilinear blend (footprintFor of its changes would say
+// so): false may also mean that one is close to the bound.
+bool bandIsSurelyBilinear(const Band& band, int32_t widthFixed);
+
 // Pixels 0 .. count - 1 (a multiple of 8) of the mean of taps (2 or 4) rows of pixels, eight at
 // a time with AVX2: each channel's mean rounded to the nearest level, halves up; the outside
 // colour where a tap shows it.

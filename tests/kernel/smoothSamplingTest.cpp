@@ -11,6 +11,7 @@
 
 #include "KernelTestSupport.h"
 #include "PyramidLevels.h"
+#include "SmoothFill.h"
 #include "SupersampledTruth.h"
 
 namespace {
@@ -133,6 +134,38 @@ TEST(SmoothSampling, TheSeamOfAClosingPanoramaStaysInvisibleAtEveryLevel)
                 largest = std::max(largest, channelDifference(views[1][i], other[i]));
         EXPECT_LE(largest, 8) << "fov " << fov;
     }
+}
+
+// The quick test of a band passes only cells that footprintFor takes as bilinear, and passes those
+// clearly inside its bound: bands of one change per column and per row (in source pixels, in
+// several directions, across the seam too), with lengths swept across the bound of 1.4 pixels.
+TEST(SmoothSampling, QuickBandTestAgreesWithTheFootprint)
+{
+    constexpr int32_t widthFixed = 4096 * 256, columns = 24;
+    for (const double angle : {0.0, 0.4, 1.3, 2.9})
+        for (double length = 0.5; length < 2.0; length += 0.005)
+            for (const bool alongColumns : {true, false}) {
+                const double longer = 256 * length, shorter = 256 * 0.7;
+                const double columnLength = alongColumns ? longer : shorter;
+                const double rowLength = alongColumns ? shorter : longer;
+                const int32_t cx = int32_t(columnLength * std::cos(angle));
+                const int32_t cy = int32_t(columnLength * std::sin(angle));
+                const int32_t rx = int32_t(-rowLength * std::sin(angle));
+                const int32_t ry = int32_t(rowLength * std::cos(angle));
+                coordEntry from[columns], to[columns];
+                for (int32_t x = 0; x < columns; ++x) {
+                    // From near the right edge, so that the points cross the seam.
+                    from[x] = {(widthFixed - 4000 + x * cx) % widthFixed, 100000 + x * cy};
+                    to[x] = {(from[x].sx + 8 * rx + widthFixed) % widthFixed, from[x].sy + 8 * ry};
+                }
+                const kernel::Band band{.from = from, .to = to, .shift = 3, .firstRow = 0,
+                                        .rowCount = 8, .xBegin = 0, .xEnd = columns};
+                const kernel::Jacobian jacobian{double(cx), double(cy), double(rx), double(ry)};
+                const bool bilinear = kernel::footprintFor(jacobian, 5).isBilinear();
+                const bool quick = kernel::bandIsSurelyBilinear(band, widthFixed);
+                EXPECT_TRUE(!quick || bilinear) << "angle " << angle << ", length " << length;
+                EXPECT_TRUE(quick || length >= 1.38) << "angle " << angle << ", length " << length;
+            }
 }
 
 // Over views of every kind (poles, seams, partial panoramas, odd sizes) the vector fill gives
