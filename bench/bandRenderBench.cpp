@@ -1,5 +1,5 @@
-// The renderer's frame on pools of 1, 2, 4 and 8 threads (bands of grid cells on its worker pool;
-// a full HD frame takes 3 of them at most) beside a plain copy of the frame, at full HD and 4K,
+// The renderer's frame on 1, 2, 4 and 8 threads (bands of grid cells on its worker pool, every
+// thread of it; the viewer takes as many as its pace needs) beside a plain copy of the frame, at full HD and 4K,
 // bilinear, tilt 0 and 60 degrees at a field of view of 100 degrees, over a real photograph: the
 // JPEG named by ORBIVIEW_BENCH_PANORAMA, else the bundled sample. Each renderer benchmark reports
 // ns_per_px, cpu_ms (the processor time of all the process's threads per frame), x_copy (its time
@@ -59,7 +59,7 @@ void bandRender(benchmark::State& state, Frame f, int threads)
     renderer.interpolate = true;
     const std::clock_t cpuStart = std::clock();
     const double perPixel = timePerPixel(state, f.pixels(), [&] {
-        renderer.renderPass();
+        renderer.renderPassOn(threads);
         benchmark::DoNotOptimize(view.getRow(0));
     });
     state.counters["cpu_ms"] = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC /

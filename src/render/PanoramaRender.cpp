@@ -4,6 +4,7 @@
 #include "PanoramaRender.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <new>
 
@@ -12,11 +13,6 @@
 #include "ModuleLoader.h"
 #include "PanoMathModule.h"
 #include "timage.h"
-
-namespace {
-// The view's pixels worth a thread of their own in a pass: full HD takes 3 threads, 4K 8.
-constexpr int64_t PIXELS_PER_THREAD = 768 * 1024;
-}  // namespace
 
 PanoramaRender::PanoramaRender(const timage* panorama, double panMin, double panMax,
                                double tiltMin, double tiltMax, bool spherical, bool wrapPan,
@@ -156,37 +152,53 @@ void PanoramaRender::attachView(timage* image)
 
 void PanoramaRender::renderPass()
 {
+    const int threads =
+        lastPassWorkMs > 0
+            ? int(std::clamp(std::ceil(lastPassWorkMs / PASS_TARGET_MS), 1.0, double(workers.size())))
+            : workers.size();
+    renderPassOn(threads);
+}
+
+void PanoramaRender::renderPassOn(int threads)
+{
     ++renderCount;
     setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
             fov.load(std::memory_order_relaxed));
-    // Each thread of a pass wakes to cold caches, so on a small view more threads cost more
-    // processor time than they save: a thread per PIXELS_PER_THREAD pixels, as many as the pool
-    // has. A few bands per thread, so that one that costs more (the rows around a pole) does not
-    // hold up the frame; those toward the pole that the view turns to go first (the lowest when
-    // it looks down), so that the cheaper ones even out the threads' ends.
-    const int64_t pixels = int64_t(viewWidth) * viewHeight;
-    const int threads = int(std::clamp<int64_t>((pixels + PIXELS_PER_THREAD - 1) / PIXELS_PER_THREAD,
-                                                1, workers.size()));
+    threads = std::clamp(threads, 1, workers.size());
+    // A few bands per thread, so that one that costs more (the rows around a pole) does not hold
+    // up the frame; those toward the pole that the view turns to go first (the lowest when it
+    // looks down), so that the cheaper ones even out the threads' ends.
     const int32_t cells = (viewHeight + GRID_STEP - 1) / GRID_STEP;
     const int32_t bands = std::min(cells, 6 * threads);
     const bool lowestFirst = tilt.load(std::memory_order_relaxed) > 0;
+    using Clock = std::chrono::steady_clock;
+    // The pass's work: the time its bands took, without the waits for threads.
+    std::atomic<Clock::rep> work{0};
+    const auto timed = [&](auto&& renderBand) {
+        const Clock::time_point start = Clock::now();
+        renderBand();
+        work.fetch_add((Clock::now() - start).count(), std::memory_order_relaxed);
+    };
     try {
         if (threads == 1) {
-            render(GRID_STEP, 0, viewHeight);
-            return;
+            timed([&] { render(GRID_STEP, 0, viewHeight); });
+        } else {
+            workers.run(bands, [&](int part, int slot) {
+                const int band = lowestFirst ? bands - 1 - part : part;
+                const auto cellRow = [&](int boundary) {
+                    return GRID_STEP * int32_t(int64_t(cells) * boundary / bands);
+                };
+                int32_t status;
+                timed([&] {
+                    renderWith(slot, GRID_STEP, cellRow(band),
+                               std::min(cellRow(band + 1), viewHeight), status);
+                });
+            }, threads);
         }
-        workers.run(bands, [&](int part, int slot) {
-            const int band = lowestFirst ? bands - 1 - part : part;
-            const auto cellRow = [&](int boundary) {
-                return GRID_STEP * int32_t(int64_t(cells) * boundary / bands);
-            };
-            int32_t status;
-            renderWith(slot, GRID_STEP, cellRow(band), std::min(cellRow(band + 1), viewHeight),
-                       status);
-        }, threads);
     } catch (...) {
         // The frame keeps what the kernel wrote before the error.
     }
+    lastPassWorkMs = std::chrono::duration<double, std::milli>(Clock::duration(work.load())).count();
 }
 
 int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)

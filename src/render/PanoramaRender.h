@@ -86,9 +86,15 @@ public:
     // least 2 x 1 pixels only the normalisation and the clamps apply.
     void setView(double pan, double tilt, double fov);
     // Renders the current view into the destination, re-applying the limits first: in bands of
-    // whole grid cells, one kernel call each, on the pool (one call over the frame with a pool of
-    // one; the bits are the same). Errors of the kernel calls are swallowed.
+    // whole grid cells, one kernel call each, on the pool (one call over the frame on one thread;
+    // the bits are the same). Errors of the kernel calls are swallowed. The first pass takes
+    // every thread of the pool; each later one as many as bring it to about PASS_TARGET_MS by the
+    // last pass's work (the time its bands took), since each thread wakes to cold caches and
+    // more of them than the pace needs cost processor time without a frame more.
     void renderPass();
+    // The same on `threads` of the pool's threads (1 to its size): for benchmarks.
+    void renderPassOn(int threads);
+    static constexpr double PASS_TARGET_MS = 4.0;
     // One kernel call over grid rows firstRow .. endRow (endRow at most viewHeight) with the
     // first thread's tables. Returns the kernel's result (0); does nothing and returns 0 when
     // the kernel is not ready or the destination is narrower than 2 pixels or has no rows.
@@ -151,6 +157,7 @@ public:
     int32_t kernelStatus = -1;  // of render()
     uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
     int32_t frameTimes[3] = {-1, -1, -1};
+    double lastPassWorkMs = 0.0;  // the time the last pass's bands took; 0 before the first
 
 private:
     struct Scales {

@@ -358,9 +358,9 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
         {0.5, 1.4, 2.2, true, true},       // over the nadir
         {3.0, 0.1, 1.0, false, true},      // a cylinder
     };
-    // A small view, or a pool of one, is rendered by one thread in one call; a view of over two
-    // million pixels is shared by 3 threads in bands of grid cells, lowest first when the view
-    // looks down, with the same bits. Neither side of a view is a multiple of 8.
+    // A pool of one renders the view in one call; a first pass on a larger pool shares it among
+    // all its threads in bands of grid cells, lowest first when the view looks down, with the
+    // same bits. Neither side of a view is a multiple of 8.
     struct Size {
         int32_t width, height;
     };
