@@ -7,7 +7,9 @@
 WorkerPool::WorkerPool(int size)
 {
     for (int slot = 1; slot < size; ++slot)
-        workers.emplace_back([this, slot] { work(slot); });
+        workers.push_back(std::make_unique<Worker>());
+    for (size_t i = 0; i < workers.size(); ++i)
+        workers[i]->thread = std::thread([this, slot = int(i) + 1] { work(slot); });
 }
 
 WorkerPool::~WorkerPool()
@@ -16,9 +18,10 @@ WorkerPool::~WorkerPool()
         std::lock_guard lock(mutex);
         ending = true;
     }
-    wake.notify_all();
-    for (std::thread& worker : workers)
-        worker.join();
+    for (const auto& worker : workers)
+        worker->wake.notify_one();
+    for (const auto& worker : workers)
+        worker->thread.join();
 }
 
 void WorkerPool::run(int count, const std::function<void(int, int)>& part, int threads)
@@ -35,8 +38,8 @@ void WorkerPool::run(int count, const std::function<void(int, int)>& part, int t
         error = nullptr;
         ++generation;
     }
-    if (jobThreads > 1)
-        wake.notify_all();
+    for (int slot = 1; slot < jobThreads; ++slot)
+        workers[slot - 1]->wake.notify_one();
     takeParts(0);
     std::unique_lock lock(mutex);
     finished.wait(lock, [this] { return partsLeft == 0; });
@@ -75,7 +78,8 @@ void WorkerPool::work(int slot)
     for (;;) {
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return ending || (generation != seen && slot < jobThreads); });
+            workers[slot - 1]->wake.wait(
+                lock, [&] { return ending || (generation != seen && slot < jobThreads); });
             if (ending)
                 return;
             seen = generation;

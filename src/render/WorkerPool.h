@@ -1,7 +1,8 @@
 #pragma once
 // A fixed set of threads that share the parts of one job at a time: the renderer's bands of a
 // frame. The thread that runs a job takes parts too, so a pool of size 1 has no threads of its own
-// and runs every part inline. Idle workers sleep on a condition variable; they never spin.
+// and runs every part inline. Idle workers sleep, each on a condition variable of its own, so
+// that a job wakes only the workers it wants; they never spin.
 //
 // Threads: run is called by one thread at a time (the render thread); the parts run on that
 // thread and on the workers, each part once.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,11 +40,15 @@ private:
     // Takes parts of the current job until none is left; true when this thread ended the job.
     bool takeParts(int slot);
 
-    std::vector<std::thread> workers;
+    struct Worker {
+        std::condition_variable wake;  // a new job for this worker, or the end
+        std::thread thread;
+    };
+    // Slot s is workers[s - 1]; the list does not change while the threads run.
+    std::vector<std::unique_ptr<Worker>> workers;
 
     // Guarded by mutex: the job that runs, and the hand-over to and from the workers.
     std::mutex mutex;
-    std::condition_variable wake;      // a new job, or the end
     std::condition_variable finished;  // the last part of the job ended
     const std::function<void(int, int)>* job = nullptr;
     int partCount = 0;
