@@ -259,9 +259,11 @@ KERNEL_AVX2 inline void resolveRow(const SourceImage& source, const BandConstant
         const __m256i dx = loadAt(block.dx, i), dy = loadAt(block.dy, i);
         storeAt(block.sx, i, _mm256_add_epi32(sx, dx));
         storeAt(block.sy, i, _mm256_add_epi32(sy, dy));
+        // Groups whose points lie inside read mostly the lines of their neighbours: one group in
+        // two asks for them, which saves more than the misses it leaves.
         if (checking && block.checked[i / 8])
             prefetchAhead<bilinear, true>(source, c, sx, sy, dx, dy);
-        else
+        else if (i % 16 == 0)
             prefetchAhead<bilinear, false>(source, c, sx, sy, dx, dy);
 
         __m256i outside = _mm256_setzero_si256();
