@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <thread>
+#endif
+
 #include "AtomicFile.h"
 #include "TemporaryFolder.h"
 #include "Utf8Path.h"
@@ -49,6 +55,47 @@ TEST(Utf8Paths, NamesBeyondAsciiAreStoredAsThemselves)
     EXPECT_EQ(readWholeFile(replaced), bytes);
     EXPECT_TRUE(fs::exists(folder.native() / fs::path(u8"\u00e9t\u00e9.pano")));
 }
+
+// Sizes around the reading's chunk of 1 MiB, which a file of a told size must not be read in:
+// every byte arrives, whatever the size.
+TEST(BinaryFile, ReadsWholeFilesOfEverySize)
+{
+    const ScratchFolder folder;
+    constexpr size_t MIB = size_t(1) << 20;
+    for (const size_t size : {size_t(0), size_t(1), MIB - 1, MIB, MIB + 1, 3 * MIB + 5}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = uint8_t(i * 7 + i / 4096);
+        const std::string path = folder.path("file" + std::to_string(size));
+        {
+            BinaryFile file(path, "wb");
+            ASSERT_TRUE(file.isOpen());
+            ASSERT_TRUE(file.write(bytes.data(), bytes.size()));
+        }
+        EXPECT_EQ(readWholeFile(path), bytes) << size << " bytes";
+    }
+}
+
+#ifndef _WIN32
+// A pipe has no size to reserve for: it is read a chunk at a time to its end.
+TEST(BinaryFile, ReadsAPipeToItsEnd)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.path("pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::vector<uint8_t> bytes((size_t(5) << 20) / 2);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13 + i / 999);
+    std::thread writer([&] {
+        BinaryFile file(path, "wb");
+        if (file.isOpen())
+            file.write(bytes.data(), bytes.size());
+    });
+    const std::optional<std::vector<uint8_t>> read = readWholeFile(path);
+    writer.join();
+    EXPECT_EQ(read, bytes);
+}
+#endif
 
 TEST(BinaryFile, OffsetsBeyondFourGigabytes)
 {
