@@ -118,6 +118,18 @@ public:
                       int32_t& row) const;
     // The elevation (radians, positive down) of a panorama row, fractional.
     double rowElevation(double row) const;
+    // The elevations that a frame of the view shows, its grid points' included: the range
+    // between the most extreme ones.
+    struct Elevations {
+        double highest;  // the least elevation, towards the zenith
+        double lowest;
+    };
+    Elevations shownElevations(double viewTilt, double viewFov) const;
+    // How many rows of the picture rendered from, from its top, a frame of the current view
+    // reads at most: all of them without a usable destination or when the view reaches the
+    // picture's bottom. A picture whose decode fills it in from the top can show the view once
+    // these are final.
+    int32_t pictureRowsRead() const;
 
     // Settings and view start as the default record's; the panel sets them from its record.
     std::atomic<int32_t> interpolationMode{DEFAULT_RECORD.interpolationMode};

@@ -131,16 +131,11 @@ constexpr int HALVINGS = 40;
 // in the middle column and least at the ends; along a column it is monotone unless the zenith or
 // the nadir is in view, and then the middle column shows that pole. So these six rays and the
 // poles bound it all.
-struct ShownElevations {
-    double highest;  // the least elevation, towards the zenith
-    double lowest;
-};
-
-ShownElevations shownElevations(double P, double left, double right, double top, double bottom,
-                                double tilt)
+PanoramaRender::Elevations elevationsOf(double P, double left, double right, double top,
+                                        double bottom, double tilt)
 {
     const double cosTilt = std::cos(tilt), sinTilt = std::sin(tilt);
-    ShownElevations shown{HALF_PI, -HALF_PI};
+    PanoramaRender::Elevations shown{HALF_PI, -HALF_PI};
     for (const double below : {top, bottom}) {
         const double down = below * cosTilt + P * sinTilt;
         const double ahead = P * cosTilt - below * sinTilt;
@@ -157,7 +152,40 @@ ShownElevations shownElevations(double P, double left, double right, double top,
     return shown;
 }
 
+// Rows that a frame may read below the last row its grid points show: the grid interpolation's
+// rounding and the bilinear read's second row, with room for the kernel's approximations.
+constexpr int32_t ROWS_READ_BELOW = 4;
+
 }  // namespace
+
+PanoramaRender::Elevations PanoramaRender::shownElevations(double viewTilt, double viewFov) const
+{
+    // The kernel interpolates between the points of its grid, which reaches to the first grid
+    // row and column at or beyond the view's last: when they all lie inside, so does every pixel.
+    const auto gridEnd = [](int32_t last) { return (last + GRID_STEP - 1) / GRID_STEP * GRID_STEP; };
+    const int32_t centre = int32_t(viewCentreX);
+    const double right = gridEnd(viewWidth - 1) - centre;
+    const double bottom = gridEnd(viewHeight - 1) - viewHeight * 0.5;
+    const double k = planeScaleFor(viewFov);
+    return elevationsOf(pixelsPerRadian, -centre * k, right * k, -viewHeight * 0.5 * k, bottom * k,
+                        viewTilt);
+}
+
+int32_t PanoramaRender::pictureRowsRead() const
+{
+    if (!hasUsableView())
+        return pictureHeight;
+    const double lowest = shownElevations(tilt.load(std::memory_order_relaxed),
+                                          fov.load(std::memory_order_relaxed))
+                              .lowest;
+    if (!(lowest < HALF_PI))
+        return pictureHeight;
+    const double height = spherical ? lowest : std::tan(lowest);
+    const double row = pictureHorizonRow + height * picturePixelsPerRadian * pictureVerticalScale;
+    if (!(row < pictureHeight))
+        return pictureHeight;
+    return int32_t(std::clamp(std::floor(row) + ROWS_READ_BELOW, 0.0, double(pictureHeight)));
+}
 
 double PanoramaRender::rowElevation(double row) const
 {
@@ -178,17 +206,8 @@ void PanoramaRender::keepRowsInView(double& viewTilt, double& viewFov) const
     const double topEdge = zenith ? -inf : rowElevation(ROW_MARGIN);
     const double bottomEdge = nadir ? inf : rowElevation(panoHeight - ROW_MARGIN);
 
-    // The kernel interpolates between the points of its grid, which reaches to the first grid
-    // row and column at or beyond the view's last: when they all lie inside, so does every pixel.
-    const auto gridEnd = [](int32_t last) { return (last + GRID_STEP - 1) / GRID_STEP * GRID_STEP; };
-    const double P = pixelsPerRadian;
-    const int32_t centre = int32_t(viewCentreX);
-    const double right = gridEnd(viewWidth - 1) - centre;
-    const double bottom = gridEnd(viewHeight - 1) - viewHeight * 0.5;
     const auto fits = [&](double t, double f) {
-        const double k = planeScaleFor(f);
-        const ShownElevations shown =
-            shownElevations(P, -centre * k, right * k, -viewHeight * 0.5 * k, bottom * k, t);
+        const Elevations shown = shownElevations(t, f);
         return shown.highest >= topEdge && shown.lowest <= bottomEdge;
     };
     // The limit between a value that fits and one that does not.

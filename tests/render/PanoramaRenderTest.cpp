@@ -451,6 +451,57 @@ TEST_F(KernelModule, ReducedPictureUntilTheFullOneReplacesIt)
     }
 }
 
+// A picture that its decode fills in from the top shows a view once pictureRowsRead rows are
+// there: the frame from a picture whose other rows are still a poison colour is the frame from
+// the whole picture. Over views up and down, wide and narrow, across the seam, both samplings, a
+// sphere and a cylinder, the picture at full scale and reduced; the count leaves rows out where
+// the view stays well above the bottom.
+TEST_F(KernelModule, ShowsAViewFromTheRowsItReads)
+{
+    timage whole(256, 128, 4), partial(256, 128, 4);
+    fill(whole, [](int32_t x, int32_t y) { return uint32_t(x) << 16 | uint32_t(y * 2) << 8 | uint32_t((x ^ y) & 0xff); });
+    constexpr uint32_t POISON = 0x00FF00FF;
+    struct Shape {
+        const char* name;
+        double tiltMin, tiltMax;
+        bool spherical;
+        std::optional<PixelSize> fullSize;
+    };
+    const Shape shapes[] = {
+        {"sphere", -90, 90, true, std::nullopt},
+        {"sphere from a quarter picture", -90, 90, true, PixelSize{1024, 512}},
+        {"cylinder", -50, 50, false, std::nullopt},
+    };
+    for (const Shape& shape : shapes)
+    for (const double tilt : {-1.3, -0.6, 0.0, 0.4, 0.9})
+    for (const double fov : {0.5, 1.4, 2.4})
+    for (const double pan : {0.3, 6.2})
+    for (const bool interpolate : {true, false}) {
+        SCOPED_TRACE(testing::Message() << shape.name << ", tilt " << tilt << ", fov " << fov
+                                        << ", pan " << pan << (interpolate ? "" : ", nearest"));
+        timage view(203, 151, 4);
+        PanoramaRender renderer(&whole, 0, 360, shape.tiltMin, shape.tiltMax, shape.spherical,
+                                true, panoMathModuleBytes(), 1, shape.fullSize);
+        ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
+        renderer.attachView(&view);
+        renderer.setView(pan, tilt, fov);
+        renderer.interpolationMode = interpolate ? 3 : 0;
+        renderer.updateInterpolation(16, false, false);
+        renderer.renderPass();
+        const std::vector<uint32_t> wholeFrame = pixelsOf(view);
+
+        const int32_t rows = renderer.pictureRowsRead();
+        if (tilt <= 0 && fov <= 1.4)
+            EXPECT_LT(rows, whole.getHeight() * 7 / 8);
+        for (int32_t y = 0; y < partial.getHeight(); ++y)
+            for (int32_t x = 0; x < partial.getWidth(); ++x)
+                partial.getRow(y)[x] = y < rows ? whole.getRow(y)[x] : POISON;
+        renderer.replacePanorama(&partial);
+        renderer.renderPass();
+        EXPECT_EQ(pixelsOf(view), wholeFrame) << rows << " rows";
+    }
+}
+
 // Policies 0 to 3 and an unknown one: what interpolate becomes from either starting value, and
 // that the result tells whether it changed.
 TEST(Interpolation, FixedPolicies)
