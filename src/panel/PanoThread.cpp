@@ -12,6 +12,7 @@
 #include "FrameExchange.h"
 #include "ImagePyramid.h"
 #include "PanoramaRender.h"
+#include "RowProgress.h"
 #include "TPanoPanel.h"
 #include "timage.h"
 
@@ -23,7 +24,7 @@ constexpr double DEAD_ZONE = 2.0;               // scaled drag offsets up to thi
 constexpr double REST_SPEED = 0.5;              // a coasting velocity below this stops
 constexpr double GLIDE_MS = 80;                 // a glide's time constant
 constexpr double GLIDE_DONE = 1e-4;             // radians from its target where a glide ends
-constexpr uint32_t FULL_PICTURE_CHECK_MS = 20;  // a still view's wait while it comes
+constexpr uint32_t PICTURE_CHECK_MS = 20;  // a still view's wait while a decode runs
 
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
 // coasting pass stored it after this pass began) counts as no time at all.
@@ -65,6 +66,8 @@ TPanoThread::~TPanoThread()
         thread.join();
     pyramidCancel.store(true, std::memory_order_relaxed);
     waitForPyramid();
+    if (panel.sourceRows)
+        panel.sourceRows->stopWaking();  // its decode outlives the loop
 }
 
 void TPanoThread::start()
@@ -226,6 +229,10 @@ void TPanoThread::render()
 {
     FrameExchange& frames = *panel.frames;
     renderer->attachView(frames.back());
+    if (!viewRowsDecoded()) {
+        panel.renderRequest.store(true, relaxed);  // rendered once they are
+        return;
+    }
     renderer->renderPass();
     frames.publish();
     panel.presentRequest.store(true, relaxed);
@@ -266,19 +273,43 @@ void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
     p.setPanoCursor(0, 0, false);
 }
 
-bool TPanoThread::awaitingFullPicture()
+bool TPanoThread::viewRowsDecoded()
+{
+    RowProgress* rows = panel.sourceRows.get();
+    if (!rows)
+        return true;
+    const auto needed = uint32_t(renderer->pictureRowsRead());
+    if (rows->rows() >= needed)
+        return true;
+    rows->wakeWhen(needed, [this] { wake(); });
+    return false;
+}
+
+bool TPanoThread::awaitingPictures()
 {
     TPanoPanel& p = panel;
-    if (!p.fullPictureDecode.valid())
-        return false;
-    if (p.fullPictureDecode.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return true;
-    p.fullPicture = p.fullPictureDecode.get();
-    if (p.fullPicture) {
-        renderer->replacePanorama(p.fullPicture.get());
-        p.renderRequest.store(true, relaxed);
+    const auto ended = [](const auto& decode) {
+        return decode.valid() && decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    const auto dropSourceRows = [&] {
+        p.sourceRows->stopWaking();
+        p.sourceRows.reset();
+    };
+    if (ended(p.sourceDecode) && p.sourceDecode.get())
+        dropSourceRows();
+    if (ended(p.fullPictureDecode)) {
+        p.fullPicture = p.fullPictureDecode.get();
+        if (p.fullPicture) {
+            renderer->replacePanorama(p.fullPicture.get());
+            if (p.sourceRows)
+                dropSourceRows();
+            p.renderRequest.store(true, relaxed);
+        }
     }
-    return false;
+    // The source's decode ended short of its last row, and no full picture replaces it.
+    if (p.sourceRows && !p.sourceDecode.valid() && !p.fullPictureDecode.valid())
+        throw Exception("The panorama could not be decoded.");
+    return p.fullPictureDecode.valid() || p.sourceRows;
 }
 
 void TPanoThread::startPyramid()
@@ -319,11 +350,11 @@ uint32_t TPanoThread::pass(uint32_t start)
     TPanoPanel& p = panel;
     uint32_t due = STILL_WAIT_MS;
     if (renderer) {
-        // A still view looks again soon while the full picture is on its way; the pyramid's
-        // build wakes it once it is there.
-        const bool awaiting = awaitingFullPicture();
+        // A still view looks again soon while a picture is on its way (rows the view waits for
+        // wake it as they come); the pyramid's build wakes it once it is there.
+        const bool awaiting = awaitingPictures();
         if (awaiting)
-            due = FULL_PICTURE_CHECK_MS;
+            due = PICTURE_CHECK_MS;
         takePyramid();
         measureFrameTime(start);
         const bool dragging = p.dragging.load(std::memory_order_acquire);

@@ -86,9 +86,14 @@ private:
     // The drag step (pointer pixels) of this pass from the recorded pointer and velocity.
     void dragStep(bool dragging, double& dx, double& dy);
     void autoRotationStep(double pan, double tilt, double fov);
-    // Renders from the panel's full picture once its decode has ended (its error ends the loop);
-    // true while it has not.
-    bool awaitingFullPicture();
+    // Takes the pictures whose decodes have ended: renders from the panel's full picture once
+    // its decode has ended (its error ends the loop), and stops looking at the source's rows once
+    // they are all final. Ends the loop on an error when neither gives a whole picture. True
+    // while a decode is awaited.
+    bool awaitingPictures();
+    // Whether the picture rendered from has the rows that the view reads: always, but while its
+    // decode fills it in. When not, the loop is woken once they are there.
+    bool viewRowsDecoded();
     // Builds the full picture's pyramid on a thread of its own (once a frame is on screen);
     // without a thread or the memory for it, the renderer samples without one.
     void startPyramid();

@@ -135,6 +135,12 @@ void TPanoPanel::awaitFullPicture(PixelSize size, std::future<std::unique_ptr<ti
     fullPictureDecode = std::move(picture);
 }
 
+void TPanoPanel::awaitSourceRows(std::shared_ptr<RowProgress> rows, std::future<bool> decode)
+{
+    sourceRows = std::move(rows);
+    sourceDecode = std::move(decode);
+}
+
 void TPanoPanel::showNotice(std::string text)
 {
     notice = std::move(text);
@@ -151,6 +157,8 @@ void TPanoPanel::showPicture(const timage* picture)
     fullPictureDecode = {};
     fullPicture.reset();
     fullPictureSize.reset();
+    sourceRows.reset();
+    sourceDecode = {};
     sourceImage = picture;
     init();
 }

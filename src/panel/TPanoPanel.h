@@ -25,6 +25,7 @@
 #include "Surface.h"
 
 class FrameExchange;
+class RowProgress;
 class TPanoThread;
 class timage;
 struct _orbiviewParams;
@@ -52,8 +53,8 @@ public:
     // Asks the render thread to end (parking it first); does not wait. The last frame stays.
     void stop();
     // Shows another panorama (borrowed, as sourceImage; may be null) with the record as it is
-    // now: ends the thread and the renderer, forgets a full picture still awaited (waiting for
-    // its decode), then init. Afterwards nothing reads the pictures shown before.
+    // now: ends the thread and the renderer, forgets the pictures still awaited (waiting for
+    // their decodes), then init. Afterwards nothing reads the pictures shown before.
     void showPicture(const timage* picture);
     // The sizing rule: the client size width x height becomes the output size, left and top its
     // place in the client, by display mode (1 centred three quarters, 2 a 16:9 band, else all).
@@ -94,6 +95,11 @@ public:
     // size, which the view is measured in from the first frame on) picture's decode gives; the
     // render thread renders from that once it is there (a null one leaves the reduced picture).
     void awaitFullPicture(PixelSize size, std::future<std::unique_ptr<timage>> picture);
+    // Before init: sourceImage is still being decoded; rows tells which of its rows are final,
+    // decode whether all of them will be. The render thread renders a view once the rows it
+    // reads are final. When neither this decode nor the full picture's gives a whole picture,
+    // the thread ends on an error.
+    void awaitSourceRows(std::shared_ptr<RowProgress> rows, std::future<bool> decode);
     // A target view for the render thread (radians): taken at once, or with glide approached
     // smoothly; a key or wheel input.
     void setTarget(double pan, double tilt, double fov, bool glide);
@@ -135,6 +141,11 @@ public:
     std::optional<PixelSize> fullPictureSize;
     std::future<std::unique_ptr<timage>> fullPictureDecode;
     std::unique_ptr<timage> fullPicture;
+    // While sourceImage is being decoded (awaitSourceRows): its rows and its decode, the render
+    // thread's while it runs. The rows are dropped once all are final or the full picture is
+    // rendered from instead.
+    std::shared_ptr<RowProgress> sourceRows;
+    std::future<bool> sourceDecode;
 
     // --- Shared with the render thread (values relaxed; see the handshake and flags below) ---
     std::atomic<bool> presentRequest{false};  // a frame is to be shown

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -165,12 +166,13 @@ RowForm chooseOutput(jpeg_decompress_struct& info)
 }
 
 // Decodes into `image`, of the output size, with the page faults and the finishing of the rows
-// on threads of their own.
-bool decodeInto(Decompressor& decompressor, const timage& image, RowForm form)
+// on threads of their own; progress, where given, hears of the rows finished.
+bool decodeInto(Decompressor& decompressor, const timage& image, RowForm form,
+                RowProgress* progress = nullptr)
 {
     // Both end before the image may go.
     const std::jthread prefault = prefaultInBackground(image);
-    RowFinisher finisher(image, form);
+    RowFinisher finisher(image, form, progress);
     if (!decodeRows(decompressor, image, finisher)) return false;
     finisher.close();
     return true;
@@ -198,6 +200,32 @@ std::unique_ptr<timage> decodePixels(Decompressor& decompressor, std::string* da
     }
     if (!decoded) return nullptr;
     return image;
+}
+
+// Reads the header and sets the decompressor up for the reduced decode: libjpeg's scaled inverse
+// transforms, and its cheaper steps where they cost nothing visible in a picture that is shown
+// for moments. The form of its rows; none for a picture that gets no reduced decode (see
+// reducedJpegSize).
+std::optional<RowForm> setUpReducedDecode(Decompressor& decompressor, std::span<const uint8_t> jpeg)
+{
+    jpeg_decompress_struct& info = decompressor.info;
+    if (!readHeader(decompressor, jpeg)) return std::nullopt;
+    // Nothing early for a picture that the full decode refuses. One of several scans would make
+    // libjpeg keep the coefficients of the whole picture at full resolution, as much memory
+    // again as the full decode takes.
+    if (info.image_width < JDIMENSION(MIN_WIDTH_FOR_REDUCED) ||
+        !timage::fitsOneBlock(info.image_width, info.image_height) ||
+        jpeg_has_multiple_scans(&info))
+        return std::nullopt;
+    info.scale_num = 1;
+    info.scale_denom =
+        unsigned(reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)));
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
+    const RowForm form = chooseOutput(info);
+    if (!computeOutputSize(decompressor)) return std::nullopt;
+    return form;
 }
 
 } // namespace
@@ -246,26 +274,19 @@ int reducedScaleDenominator(int32_t width, int32_t height)
     return 8;
 }
 
-std::unique_ptr<timage> decodeJpegReduced(std::span<const uint8_t> jpeg)
+std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg)
 {
     Decompressor decompressor;
-    jpeg_decompress_struct& info = decompressor.info;
-    if (!readHeader(decompressor, jpeg)) return nullptr;
-    // Nothing early for a picture that the full decode refuses. One of several scans would make
-    // libjpeg keep the coefficients of the whole picture at full resolution, as much memory
-    // again as the full decode takes.
-    if (info.image_width < JDIMENSION(MIN_WIDTH_FOR_REDUCED) ||
-        !timage::fitsOneBlock(info.image_width, info.image_height) ||
-        jpeg_has_multiple_scans(&info))
-        return nullptr;
+    if (!setUpReducedDecode(decompressor, jpeg)) return std::nullopt;
+    return JpegSize{int32_t(decompressor.info.output_width), int32_t(decompressor.info.output_height)};
+}
 
-    // libjpeg's scaled inverse transforms, and its cheaper steps where they cost nothing visible
-    // in a picture that is shown for moments.
-    info.scale_num = 1;
-    info.scale_denom =
-        unsigned(reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)));
-    info.dct_method = JDCT_IFAST;
-    info.do_fancy_upsampling = FALSE;
-    info.do_block_smoothing = FALSE;
-    return decodePixels(decompressor, nullptr);
+bool decodeJpegReduced(std::span<const uint8_t> jpeg, const timage& picture, RowProgress& rows)
+{
+    Decompressor decompressor;
+    const std::optional<RowForm> form = setUpReducedDecode(decompressor, jpeg);
+    const jpeg_decompress_struct& info = decompressor.info;
+    return form && picture.getWidth() == int32_t(info.output_width) &&
+           picture.getHeight() == int32_t(info.output_height) &&
+           decodeInto(decompressor, picture, *form, &rows);
 }

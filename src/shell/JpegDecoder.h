@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "RowProgress.h"
 #include "timage.h"
 
 struct JpegSize {
@@ -62,12 +64,17 @@ constexpr int32_t MAX_REDUCED_SIDE = 2048;
 // columns denominator x .. denominator (x + 1) - 1 of the full one, and rows alike.
 int reducedScaleDenominator(int32_t width, int32_t height);
 
-// Decodes the JPEG at the scale 1 / reducedScaleDenominator, pixels as decodeJpeg gives them,
-// with libjpeg's cheaper steps (fast integer transform, plain upsampling, no block smoothing).
-// Returns null, without taking pixel memory, for a picture that gets no early version: narrower
-// than MIN_WIDTH_FOR_REDUCED, too large for checkPanoramaSize, or of several scans (progressive:
-// libjpeg would keep a full-resolution coefficient store for it). Returns null as well when the
-// header cannot be read, the picture data cannot be decoded or the pixel memory cannot be had;
-// never throws: the full decode reports what is wrong. Damage that libjpeg works around gives a
-// picture, as in decodeJpeg.
-std::unique_ptr<timage> decodeJpegReduced(std::span<const uint8_t> jpeg);
+// The size of the reduced picture of the JPEG: at the scale 1 / reducedScaleDenominator. None for
+// a picture that gets no early version: narrower than MIN_WIDTH_FOR_REDUCED, too large for
+// checkPanoramaSize, or of several scans (progressive: libjpeg would keep a full-resolution
+// coefficient store for it); none as well when the header cannot be read. Never throws: the full
+// decode reports what is wrong.
+std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg);
+
+// Decodes the JPEG into `picture`, of its reducedJpegSize, pixels as decodeJpeg gives them, with
+// libjpeg's cheaper steps (fast integer transform, plain upsampling, no block smoothing). Tells
+// `rows` of the rows as they are finished, from the top, so that they may be shown meanwhile.
+// Returns whether every row was decoded: false when the picture data cannot be decoded (the rows
+// told of are final) or when the JPEG has no reduced picture of the picture's size. Never
+// throws. Damage that libjpeg works around gives a picture, as in decodeJpeg.
+bool decodeJpegReduced(std::span<const uint8_t> jpeg, const timage& picture, RowProgress& rows);

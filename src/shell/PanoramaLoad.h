@@ -1,7 +1,8 @@
 #pragma once
 // The viewer's panorama, read and decoded on threads of its own while the window system starts.
 // A large one-scan JPEG gives a reduced picture first (decodeJpegReduced), shown while the full
-// picture is decoded beside it.
+// picture is decoded beside it; the reduced picture itself is handed out while its own decode
+// fills it in, so that a view can be shown once the rows it reads are there.
 
 #include <future>
 #include <memory>
@@ -9,20 +10,25 @@
 #include <vector>
 
 #include "PanoramaRender.h"
+#include "RowProgress.h"
 #include "timage.h"
 
 struct PanoramaLoad {
     // The picture to show first: the reduced one, else the full one; null without a picture (no
     // image record, or data that does not decode).
-    std::unique_ptr<timage> first;
-    // With a reduced first picture: the full picture's size and its decode, which gives the full
-    // picture or null (data that does not decode at full scale).
+    std::shared_ptr<const timage> first;
+    // With a reduced first picture: its rows as its decode finishes them, and that decode, which
+    // tells whether it finished them all (it holds the picture until it ends); then also the full
+    // picture's size and its decode, which gives the full picture or null (data that does not
+    // decode at full scale).
+    std::shared_ptr<RowProgress> firstRows;
+    std::future<bool> firstDecode;
     std::optional<PixelSize> fullSize;
     std::future<std::unique_ptr<timage>> full;
 };
 
 // Starts reading and decoding: jpeg, or when it is empty the player file's panorama
-// (loadCheckedPanoJpeg). get() of the result returns once the first picture is there, and
-// throws what reading, the header check and the decode throw. Without a thread to be had, the
-// work is done in get().
+// (loadCheckedPanoJpeg). get() of the result returns once the first picture is there or on its
+// way, and throws what reading, the header check and the decode throw. Without a thread to be
+// had, the work is done in get().
 std::future<PanoramaLoad> startPanoramaLoad(std::vector<uint8_t> jpeg);

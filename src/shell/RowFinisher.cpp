@@ -28,7 +28,8 @@ void finishRow(uint32_t* row, int32_t width, RowForm form)
 
 } // namespace
 
-RowFinisher::RowFinisher(const timage& image, RowForm form) : image(image), form(form)
+RowFinisher::RowFinisher(const timage& image, RowForm form, RowProgress* progress)
+    : image(image), form(form), progress(progress)
 {
     try {
         thread = std::jthread([this] { run(); });
@@ -78,6 +79,8 @@ void RowFinisher::run()
 void RowFinisher::finishUpTo(uint32_t rows)
 {
     const uint32_t end = std::min(rows, uint32_t(image.getHeight()));
+    if (finished >= end) return;
     for (; finished < end; ++finished)
         finishRow(image.getRow(int32_t(finished)), image.getWidth(), form);
+    if (progress) progress->finished(finished);
 }

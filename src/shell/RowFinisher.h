@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "RowProgress.h"
 #include "timage.h"
 
 // How the samples that libjpeg writes into a row become 0x00RRGGBB words.
@@ -19,10 +20,12 @@ enum class RowForm {
 // Finishes the rows of `image` as the decoder writes them: libjpeg writes the rows past the
 // cache, and going over them again would hold the decoder up. The decoder tells how many rows it
 // has written; the finisher converts those as they come, and never a row it was not told of.
-// Without a thread to be had, the decoder's own thread finishes them when it tells.
+// Without a thread to be had, the decoder's own thread finishes them when it tells. Where
+// progress is given, it hears of the rows finished, so that they may be shown before the decode
+// ends.
 class RowFinisher {
 public:
-    RowFinisher(const timage& image, RowForm form);
+    RowFinisher(const timage& image, RowForm form, RowProgress* progress = nullptr);
     // Closes: a decode that fails part-way leaves exactly the rows it told of finished.
     ~RowFinisher() { close(); }
     RowFinisher(const RowFinisher&) = delete;
@@ -40,6 +43,7 @@ private:
 
     const timage& image;
     const RowForm form;
+    RowProgress* const progress;
     uint32_t finished = 0;  // rows done, on the finishing thread
     // The hand-over, both under `mutex`: the finishing thread takes the count and the end
     // together, so it never finishes a row it was not told of.

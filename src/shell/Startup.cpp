@@ -32,7 +32,7 @@ namespace {
 // that come to own it are destroyed before them (see orbiviewMain).
 struct Player {
     std::unique_ptr<_orbiviewParams> params;
-    std::unique_ptr<timage> panorama;
+    std::shared_ptr<const timage> panorama;
     std::unique_ptr<TPanoPanel> panel;  // until a form takes it
     // The bare viewer's: its file's name for the caption (Windows-1252) and its record options.
     std::string pictureName;
@@ -204,8 +204,8 @@ void openInPlace(Player& player, const std::string& path)
 // Makes the viewer: the window system, the panorama, the panel and the main window, which holds
 // the panel unless it is a preview's. The panorama (directJpeg, or when that is empty the player
 // file's) is read and decoded meanwhile (startPanoramaLoad); an error there is thrown here. A
-// reduced first picture goes to the panel with the decode of the full one, which its render
-// thread takes over when it ends. A record that cannot be used is refused before anything is
+// reduced first picture goes to the panel while it is still being decoded, with the decode of the
+// full one, which its render thread takes over when it ends. A record that cannot be used is refused before anything is
 // made.
 void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<uint8_t> directJpeg,
                 bool preview)
@@ -224,6 +224,8 @@ void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<ui
     PanoramaLoad load = panorama.get();
     player.panorama = std::move(load.first);
     player.panel->sourceImage = player.panorama.get();
+    if (load.firstRows)
+        player.panel->awaitSourceRows(std::move(load.firstRows), std::move(load.firstDecode));
     if (load.fullSize)
         player.panel->awaitFullPicture(*load.fullSize, std::move(load.full));
     app().CreateForm(player.mainForm, params, *player.panel, preview, player.pictureName);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkDecoderMemory(jpeg);
         std::string damage;
         decodeJpeg(jpeg, &damage);
-        decodeJpegReduced(jpeg);  // pictures MAX_FUZZ_PICTURE_SIDE wide take it
+        // Pictures MAX_FUZZ_PICTURE_SIDE wide take it.
+        if (const std::optional<JpegSize> reduced = reducedJpegSize(jpeg)) {
+            const timage picture(reduced->width, reduced->height, 4);
+            RowProgress rows;
+            decodeJpegReduced(jpeg, picture, rows);
+        }
     } catch (const Exception&) {
         // An unreadable header or a picture too large to decode.
     }

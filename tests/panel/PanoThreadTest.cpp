@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "FrameExchange.h"
 #include "PanelHarness.h"
+#include "RowProgress.h"
 
 namespace {
 constexpr double PI = 3.141592653589793;
@@ -448,6 +449,66 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         EXPECT_EQ(panel.renderer->renderCount, renders + 1) << "rendered from the full picture";
         EXPECT_EQ(panel.renderer->pan, pan);
         EXPECT_EQ(panel.renderer->fov, fov);
+    }
+}
+
+// A reduced picture still being decoded is rendered once the rows that the view reads are final.
+// When its decode ends short of the last row, the full picture replaces it; when neither decode
+// gives a whole picture, the loop ends on an error.
+TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
+{
+    struct Case {
+        const char* name;
+        bool sourceCompletes;
+        bool fullDecodes;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"both complete", true, true, false},
+        {"the source ends short", false, true, false},
+        {"the full picture cannot be had", true, false, false},
+        {"neither", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const _orbiviewParams record = stillRecord();
+        const auto reduced = patternImage(180, 90);
+        TPanoPanel panel(reduced.get(), &record);
+        panel.SetBounds(0, 0, 200, 100);
+        panel.designMode = true;
+        auto rows = std::make_shared<RowProgress>();
+        std::promise<bool> sourceDecode;
+        std::promise<std::unique_ptr<timage>> fullDecode;
+        panel.awaitSourceRows(rows, sourceDecode.get_future());
+        panel.awaitFullPicture({360, 180}, fullDecode.get_future());
+        panel.init();
+        TPanoThread thread(panel);
+        PanoramaRender& renderer = *panel.renderer;
+
+        thread.pass(1000);
+        const auto needed = uint32_t(renderer.pictureRowsRead());
+        ASSERT_LT(needed, 90u) << "the view at the horizon reads rows above the bottom";
+        rows->finished(needed - 1);
+        EXPECT_LT(thread.pass(1010), TPanoThread::STILL_WAIT_MS) << "it looks again soon";
+        EXPECT_EQ(renderer.renderCount, 0u);
+        rows->finished(needed);
+        thread.pass(1020);
+        EXPECT_EQ(renderer.renderCount, 1u) << "rendered once its rows were there";
+
+        if (c.sourceCompletes) rows->finished(90);
+        sourceDecode.set_value(c.sourceCompletes);
+        thread.pass(1030);
+        EXPECT_EQ(panel.sourceRows == nullptr, c.sourceCompletes);
+        auto full = c.fullDecodes ? patternImage(360, 180) : nullptr;
+        const timage* fullPicture = full.get();
+        fullDecode.set_value(std::move(full));
+        if (c.fails) {
+            EXPECT_THROW(thread.pass(1040), Exception);
+            continue;
+        }
+        EXPECT_EQ(thread.pass(1040), TPanoThread::STILL_WAIT_MS);
+        EXPECT_EQ(renderer.panorama, c.fullDecodes ? fullPicture : reduced.get());
+        EXPECT_EQ(panel.sourceRows, nullptr);
     }
 }
 

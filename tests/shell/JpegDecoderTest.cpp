@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <optional>
 
 #include "Exception.h"
 #include "RowFinisher.h"
@@ -309,6 +311,17 @@ JpegPicture flatInk(int width, int height)
     return picture;
 }
 
+// The reduced decode as the viewer's loader runs it: null when the JPEG has no reduced picture or
+// its decode does not finish; rows hears of the rows finished.
+std::unique_ptr<timage> decodeReduced(std::span<const uint8_t> jpeg, RowProgress& rows)
+{
+    const std::optional<JpegSize> size = reducedJpegSize(jpeg);
+    if (!size) return nullptr;
+    auto picture = std::make_unique<timage>(size->width, size->height, 4);
+    if (!decodeJpegReduced(jpeg, *picture, rows)) return nullptr;
+    return picture;
+}
+
 // Each pixel of the reduced picture is within a few levels of the full decode's pixel at its
 // top left, for every colour form that decodeJpeg handles.
 TEST(ReducedDecodeTest, ShowsTheFullDecodeAtTheScale)
@@ -331,9 +344,11 @@ TEST(ReducedDecodeTest, ShowsTheFullDecodeAtTheScale)
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> jpeg = encodeJpeg(c.picture);
         const std::unique_ptr<timage> full = decodeJpeg(jpeg);
-        const std::unique_ptr<timage> reduced = decodeJpegReduced(jpeg);
+        RowProgress rows;
+        const std::unique_ptr<timage> reduced = decodeReduced(jpeg, rows);
         ASSERT_TRUE(full);
         ASSERT_TRUE(reduced);
+        EXPECT_EQ(rows.rows(), uint32_t(reduced->getHeight()));
         const int d = c.denominator;
         EXPECT_EQ(reduced->getWidth(), (c.picture.width + d - 1) / d);
         EXPECT_EQ(reduced->getHeight(), (c.picture.height + d - 1) / d);
@@ -341,14 +356,33 @@ TEST(ReducedDecodeTest, ShowsTheFullDecodeAtTheScale)
     }
 }
 
+// The rows told of are final: a reader on another thread that copies each row once it is told
+// of gets the finished picture, and is woken as the rows it waits for come.
+TEST(ReducedDecodeTest, RowsToldOfAreFinal)
+{
+    const std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(8192, 256, greyBlocks));
+    const std::optional<JpegSize> size = reducedJpegSize(jpeg);
+    ASSERT_TRUE(size);
+    const timage picture(size->width, size->height, 4);
+    RowProgress rows;
+    std::future<bool> decode =
+        std::async(std::launch::async, [&] { return decodeJpegReduced(jpeg, picture, rows); });
+    std::vector<uint32_t> copied;
+    for (uint32_t copiedRows = 0; copiedRows < uint32_t(size->height);) {
+        std::promise<void> woken;
+        rows.wakeWhen(copiedRows + 1, [&] { woken.set_value(); });
+        woken.get_future().wait();
+        for (const uint32_t told = rows.rows(); copiedRows < told; ++copiedRows)
+            copied.insert(copied.end(), picture.getRow(int32_t(copiedRows)),
+                          picture.getRow(int32_t(copiedRows)) + size->width);
+    }
+    ASSERT_TRUE(decode.get());
+    expectPixels(picture, [&](int x, int y) { return copied[size_t(y) * size->width + x]; }, 0);
+}
+
 TEST(ReducedDecodeTest, NoEarlyPictureWhereItWouldNotHelpOrCannotBeHad)
 {
     const std::vector<uint8_t> wide = encodeJpeg(rgbPicture(4096, 16, greyBlocks));
-    // A second frame header behind the scan is an error that libjpeg meets while decoding.
-    std::vector<uint8_t> damaged = wide;
-    const size_t sof = sofPosition(wide);
-    const size_t sofLength = 2 + (size_t(wide[sof + 2]) << 8 | wide[sof + 3]);
-    damaged.insert(damaged.end() - 2, wide.begin() + ptrdiff_t(sof), wide.begin() + ptrdiff_t(sof + sofLength));
     struct Case {
         const char* name;
         std::vector<uint8_t> jpeg;
@@ -356,28 +390,48 @@ TEST(ReducedDecodeTest, NoEarlyPictureWhereItWouldNotHelpOrCannotBeHad)
     const Case cases[] = {
         {"narrower than 4096", encodeJpeg(rgbPicture(4095, 16, greyBlocks))},
         {"progressive", encodeJpeg(progressive(rgbPicture(4096, 16, greyBlocks)))},
-        {"damaged picture data", damaged},
         {"empty", {}},
         {"cut inside the header", {wide.begin(), wide.begin() + 40}},
         {"too large for the full decode", withSize(wide, 16384, 16384)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(decodeJpegReduced(c.jpeg), nullptr);
+        EXPECT_FALSE(reducedJpegSize(c.jpeg));
+        // A picture of a size it might have had is not decoded into either.
+        const timage picture(2048, 8, 4);
+        RowProgress rows;
+        EXPECT_FALSE(decodeJpegReduced(c.jpeg, picture, rows));
     }
+}
+
+// A decode that fails, or is given a picture of another size, says so.
+TEST(ReducedDecodeTest, ReportsADecodeThatDoesNotFinish)
+{
+    const std::vector<uint8_t> wide = encodeJpeg(rgbPicture(4096, 16, greyBlocks));
+    // A second frame header behind the scan is an error that libjpeg meets while decoding.
+    std::vector<uint8_t> damaged = wide;
+    const size_t sof = sofPosition(wide);
+    const size_t sofLength = 2 + (size_t(wide[sof + 2]) << 8 | wide[sof + 3]);
+    damaged.insert(damaged.end() - 2, wide.begin() + ptrdiff_t(sof), wide.begin() + ptrdiff_t(sof + sofLength));
+    RowProgress rows;
+    EXPECT_EQ(decodeReduced(damaged, rows), nullptr);
+    const timage otherSize(2048, 9, 4);
+    EXPECT_FALSE(decodeJpegReduced(wide, otherSize, rows));
 }
 
 TEST(ReducedDecodeTest, CutPictureDataStillGivesAPicture)
 {
     const std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(4096, 64, greyBlocks));
-    const std::unique_ptr<timage> image = decodeJpegReduced({jpeg.data(), jpeg.size() * 3 / 4});
+    RowProgress rows;
+    const std::unique_ptr<timage> image = decodeReduced({jpeg.data(), jpeg.size() * 3 / 4}, rows);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getHeight(), 32);
     EXPECT_EQ(image->getRow(31)[2047] >> 24, 0u);
 }
 
 // A decode that stops part-way closes the row finisher with some rows told: exactly those are
-// finished when it returns, the rows behind them are left as libjpeg wrote them.
+// finished when it returns, and told of as finished; the rows behind them are left as libjpeg
+// wrote them.
 TEST(RowFinisherTest, FinishesExactlyTheRowsToldOf)
 {
     constexpr int WIDTH = 16, HEIGHT = 8;
@@ -399,10 +453,12 @@ TEST(RowFinisherTest, FinishesExactlyTheRowsToldOf)
         SCOPED_TRACE(c.name);
         const timage image(WIDTH, HEIGHT, 4);
         for (int y = 0; y < HEIGHT; ++y) std::fill_n(image.getRow(y), WIDTH, WRITTEN);
+        RowProgress progress;
         {
-            RowFinisher finisher(image, RowForm::Bgrx);
+            RowFinisher finisher(image, RowForm::Bgrx, &progress);
             for (uint32_t rows : c.told) finisher.decoded(rows);
         }
+        EXPECT_EQ(progress.rows(), uint32_t(c.finished));
         for (int y = 0; y < HEIGHT; ++y) {
             SCOPED_TRACE("row " + std::to_string(y));
             EXPECT_EQ(image.getRow(y)[0], y < c.finished ? FINISHED : WRITTEN);
