@@ -11,11 +11,9 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "Exception.h"
-#include "PixelMemory.h"
+#include "PageToucher.h"
 #include "RowFinisher.h"
 
 namespace {
@@ -80,7 +78,8 @@ bool computeOutputSize(Decompressor& decompressor)
     return true;
 }
 
-bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& finisher)
+bool decodeRows(Decompressor& decompressor, const timage& image, PageToucher& toucher,
+                RowFinisher& finisher)
 {
     if (setjmp(decompressor.errors.jump)) return false;
     jpeg_decompress_struct& info = decompressor.info;
@@ -89,6 +88,7 @@ bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& fi
     while (info.output_scanline < info.output_height) {
         const JDIMENSION first = info.output_scanline;
         const JDIMENSION count = std::min(ROWS_PER_READ, info.output_height - first);
+        toucher.claim(first + count);
         JSAMPROW rows[ROWS_PER_READ];
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = reinterpret_cast<JSAMPROW>(image.getRow(int32_t(first + i)));
@@ -98,21 +98,6 @@ bool decodeRows(Decompressor& decompressor, const timage& image, RowFinisher& fi
     }
     jpeg_finish_decompress(&info);
     return true;
-}
-
-// Faults the image's pages in on a thread of its own until it is destroyed (or has done so): the
-// first touch of a page costs as much as decoding several rows, and the decoder need not wait for
-// it. Without a thread to be had, nothing: the decoder faults the pages in itself.
-std::jthread prefaultInBackground(const timage& image)
-{
-    // A panorama's rows lie in one block (checkPanoramaSize keeps it below the chunked size).
-    auto* pixels = reinterpret_cast<uint8_t*>(image.getRow(0));
-    const size_t bytes = size_t(image.getWidth()) * 4 * size_t(image.getHeight());
-    try {
-        return std::jthread(prefaultPixelMemory, pixels, bytes);
-    } catch (const std::system_error&) {
-        return {};
-    }
 }
 
 void readHeaderOrThrow(Decompressor& decompressor, std::span<const uint8_t> jpeg)
@@ -171,9 +156,9 @@ bool decodeInto(Decompressor& decompressor, const timage& image, RowForm form,
                 RowProgress* progress = nullptr)
 {
     // Both end before the image may go.
-    const std::jthread prefault = prefaultInBackground(image);
+    PageToucher toucher(image);
     RowFinisher finisher(image, form, progress);
-    if (!decodeRows(decompressor, image, finisher)) return false;
+    if (!decodeRows(decompressor, image, toucher, finisher)) return false;
     finisher.close();
     return true;
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <optional>
 
 #include "Exception.h"
+#include "PageToucher.h"
 #include "RowFinisher.h"
 #include "TestSupport.h"
 
@@ -464,6 +466,31 @@ TEST(RowFinisherTest, FinishesExactlyTheRowsToldOf)
             EXPECT_EQ(image.getRow(y)[0], y < c.finished ? FINISHED : WRITTEN);
             EXPECT_EQ(image.getRow(y)[WIDTH - 1], y < c.finished ? FINISHED : WRITTEN);
         }
+    }
+}
+
+// The toucher never writes into rows that the decoder has claimed: rows written right after each
+// claim keep every pixel, however far the decoder claims at a time.
+TEST(PageToucherTest, LeavesClaimedRowsAlone)
+{
+    constexpr int SIDE = 2048;  // 16 MiB: a store of pages of its own
+    for (const uint32_t step : {1u, 5u, 300u, uint32_t(SIDE)}) {
+        SCOPED_TRACE("claims of " + std::to_string(step) + " rows");
+        const timage image(SIDE, SIDE, 4);
+        {
+            PageToucher toucher(image);
+            for (uint32_t claimed = 0; claimed < SIDE;) {
+                const uint32_t next = std::min<uint32_t>(claimed + step, SIDE);
+                toucher.claim(next);
+                for (; claimed < next; ++claimed)
+                    std::fill_n(image.getRow(int32_t(claimed)), SIDE, claimed + 1);
+            }
+        }
+        size_t changed = 0;
+        for (int y = 0; y < SIDE; ++y)
+            changed += size_t(std::count_if(image.getRow(y), image.getRow(y) + SIDE,
+                                            [&](uint32_t pixel) { return pixel != uint32_t(y) + 1; }));
+        EXPECT_EQ(changed, 0u);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <new>
 
 uint8_t* allocatePixelMemory(size_t bytes)
@@ -31,18 +30,4 @@ void releasePixelMemory(uint8_t* memory, size_t bytes)
         delete[] memory;
     else
         munmap(memory, bytes);
-}
-
-void prefaultPixelMemory(std::stop_token stop, uint8_t* memory, size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    if (bytes < LARGE_PIXEL_STORE_BYTES)
-        return;  // from the heap: not aligned to pages, and too small to matter
-    constexpr size_t STEP = size_t(2) << 20;  // a huge page
-    for (size_t done = 0; done < bytes && !stop.stop_requested(); done += STEP)
-        if (madvise(memory + done, std::min(STEP, bytes - done), MADV_POPULATE_WRITE) != 0)
-            return;  // not offered by this kernel
-#else
-    (void)stop, (void)memory, (void)bytes;
-#endif
 }

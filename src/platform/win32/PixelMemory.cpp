@@ -22,9 +22,3 @@ void releasePixelMemory(uint8_t* memory, size_t bytes)
     else
         VirtualFree(memory, 0, MEM_RELEASE);
 }
-
-void prefaultPixelMemory(std::stop_token, uint8_t*, size_t)
-{
-    // Windows offers no way to map pages for writing without writing to them, which would race
-    // with the thread that fills the store.
-}
