@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 WorkerPool::WorkerPool(int size)
 {
     for (int slot = 1; slot < size; ++slot)
         workers.push_back(std::make_unique<Worker>());
-    for (size_t i = 0; i < workers.size(); ++i)
-        workers[i]->thread = std::thread([this, slot = int(i) + 1] { work(slot); });
+    size_t started = 0;
+    try {
+        for (; started < workers.size(); ++started)
+            workers[started]->thread = std::thread([this, slot = int(started) + 1] { work(slot); });
+    } catch (const std::system_error&) {
+        // The system gives no more threads: the pool is the ones it could start.
+        const std::lock_guard lock(mutex);
+        workers.resize(started);
+    }
 }
 
 WorkerPool::~WorkerPool()

@@ -19,7 +19,8 @@
 class WorkerPool {
 public:
     // size threads take part in each job, the caller among them: size - 1 workers are started.
-    // A size below 1 counts as 1.
+    // A size below 1 counts as 1. Where the system gives fewer threads, the pool is the workers
+    // it could start (size() tells).
     explicit WorkerPool(int size);
     // Wakes the workers and joins them; no job may be running.
     ~WorkerPool();

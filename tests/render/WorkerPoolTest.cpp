@@ -8,6 +8,14 @@
 
 #include "WorkerPool.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#endif
+
 TEST(WorkerPool, EveryPartRunsOnceInEveryJobOnASlotOfItsThreads)
 {
     for (const int size : {1, 2, 5}) {
@@ -70,3 +78,29 @@ TEST(WorkerPool, AnErrorOfAPartIsRethrownAfterTheOtherPartsRan)
     pool.run(2, [&](int, int) { ran.fetch_add(1); }, pool.size());  // the pool goes on
     EXPECT_EQ(ran.load(), 10);
 }
+
+#ifdef __linux__
+// Where the system gives fewer threads than a pool asks for, the pool is the workers it could
+// start, and its jobs run on them: here the address space leaves room for a few thread stacks.
+TEST(WorkerPool, IsTheWorkersItCouldStart)
+{
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0u);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = pages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(24) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    std::optional<WorkerPool> pool;
+    pool.emplace(8);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+
+    EXPECT_GE(pool->size(), 1);
+    EXPECT_LT(pool->size(), 8);
+    std::vector<std::atomic<int>> runs(40);
+    pool->run(40, [&](int index, int) { runs[index].fetch_add(1); }, pool->size());
+    for (const std::atomic<int>& ran : runs)
+        EXPECT_EQ(ran.load(), 1);
+}
+#endif
