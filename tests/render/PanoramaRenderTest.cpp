@@ -491,8 +491,9 @@ TEST_F(KernelModule, ShowsAViewFromTheRowsItReads)
         const std::vector<uint32_t> wholeFrame = pixelsOf(view);
 
         const int32_t rows = renderer.pictureRowsRead();
-        if (tilt <= 0 && fov <= 1.4)
+        if (tilt <= 0 && fov <= 1.4) {
             EXPECT_LT(rows, whole.getHeight() * 7 / 8);
+        }
         for (int32_t y = 0; y < partial.getHeight(); ++y)
             for (int32_t x = 0; x < partial.getWidth(); ++x)
                 partial.getRow(y)[x] = y < rows ? whole.getRow(y)[x] : POISON;
