@@ -16,26 +16,16 @@ constexpr size_t PAGE_BYTES = 4096;
 
 PageToucher::PageToucher(const timage& image)
     : image(image),
-      rowsPerStretch(uint32_t(std::max<size_t>(1, STRETCH_BYTES / (size_t(image.getWidth()) * 4))))
+      rowBytes(size_t(image.getWidth()) * 4),
+      rowsPerStretch(uint32_t(std::max<size_t>(1, STRETCH_BYTES / rowBytes)))
 {
-    const size_t bytes = size_t(image.getWidth()) * 4 * size_t(image.getHeight());
-    if (bytes < LARGE_PIXEL_STORE_BYTES)
+    if (rowBytes * size_t(image.getHeight()) < LARGE_PIXEL_STORE_BYTES)
         return;
     try {
-        thread = std::jthread([this] { run(); });
+        thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
     } catch (const std::system_error&) {
         // The decoder faults the pages in itself.
     }
-}
-
-PageToucher::~PageToucher()
-{
-    {
-        const std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    if (thread.joinable())
-        thread.join();
 }
 
 void PageToucher::claim(uint32_t rows)
@@ -47,7 +37,7 @@ void PageToucher::claim(uint32_t rows)
     left.wait(lock, [this] { return touchingBegin >= claimed || touchingBegin == touchingEnd; });
 }
 
-void PageToucher::run()
+void PageToucher::run(const std::stop_token& stop)
 {
     const auto height = uint32_t(image.getHeight());
     for (uint32_t next = 0;;) {
@@ -56,7 +46,7 @@ void PageToucher::run()
             const std::lock_guard lock(mutex);
             // A stretch ahead of the decoder's claim, so that it need not wait for this one.
             begin = std::max(next, claimed + rowsPerStretch);
-            if (stopping || begin >= height)
+            if (stop.stop_requested() || begin >= height)
                 return;
             end = std::min(begin + rowsPerStretch, height);
             touchingBegin = begin;
@@ -64,7 +54,7 @@ void PageToucher::run()
         }
         // One byte of every page that the rows reach, each inside the rows.
         auto* const first = reinterpret_cast<volatile uint8_t*>(image.getRow(int32_t(begin)));
-        const size_t bytes = size_t(end - begin) * size_t(image.getWidth()) * 4;
+        const size_t bytes = size_t(end - begin) * rowBytes;
         const size_t intoPage = reinterpret_cast<uintptr_t>(first) % PAGE_BYTES;
         first[0] = 0;
         for (size_t at = intoPage == 0 ? PAGE_BYTES : PAGE_BYTES - intoPage; at < bytes; at += PAGE_BYTES)

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "timage.h"
@@ -19,8 +20,7 @@ public:
     // Starts on the rows of `image`, which lie in one block. Nothing for a picture small enough
     // for the heap, or without a thread to be had: the decoder then faults its pages in itself.
     explicit PageToucher(const timage& image);
-    // Stops; returns once the toucher has left the picture.
-    ~PageToucher();
+    // The destructor stops the toucher and returns once it has left the picture.
     PageToucher(const PageToucher&) = delete;
     PageToucher& operator=(const PageToucher&) = delete;
 
@@ -29,14 +29,14 @@ public:
     void claim(uint32_t rows);
 
 private:
-    void run();
+    void run(const std::stop_token& stop);
 
     const timage& image;
+    const size_t rowBytes;
     const uint32_t rowsPerStretch;  // the rows touched between two looks at the claim
     std::mutex mutex;
     std::condition_variable left;   // the toucher left a stretch
     uint32_t claimed = 0;
     uint32_t touchingBegin = 0, touchingEnd = 0;  // the stretch being touched; empty when none
-    bool stopping = false;
-    std::jthread thread;
+    std::jthread thread;  // last, so that it is joined first
 };
