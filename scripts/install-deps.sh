@@ -12,8 +12,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core libx11-dev
   # the fuzz preset: clang's sanitizer and libFuzzer runtimes
   libclang-rt-dev
-  # end-to-end tests: a virtual display, input and window tools, a window manager
-  xvfb xauth xdotool x11-utils x11-xserver-utils xfonts-base matchbox-window-manager
+  # end-to-end tests: a virtual display, input and window tools, window managers (matchbox
+  # maximises, openbox keeps sizes and toggles full screen)
+  xvfb xauth xdotool x11-utils x11-xserver-utils xfonts-base matchbox-window-manager openbox
   libjpeg-turbo-progs
   # measuring tools: synthetic input for the input latency
   libxtst-dev
@@ -24,7 +25,7 @@ packages=(
 # comes with what it recommends (the X extensions its display driver uses).
 windows_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-  wine wine64 wine32:i386 fonts-wine openbox
+  wine wine64 wine32:i386 fonts-wine
 )
 
 sudo=""
