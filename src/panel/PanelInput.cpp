@@ -10,8 +10,8 @@
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
 #include "TPanoPanel.h"
+#include "Tunables.h"
 #include "orbiviewParams.h"
-#include "ZoomSteps.h"
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -28,8 +28,6 @@ struct KeyBinding {
     KeyCommand command;
     double argument;
 };
-
-constexpr double KEY_STEP = 0.025;  // a pan or tilt key's step, a fraction of the field of view
 
 constexpr KeyBinding keyMap[] = {
     {vk::ESCAPE, KeyCommand::closeMainWindow, 0},

@@ -18,13 +18,6 @@
 
 namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
-constexpr uint32_t TARGET_LIFETIME_MS = 700;    // a key or wheel target without new input
-constexpr uint32_t MAX_INERTIA_STEP_MS = 1000;  // the longest time one smoothing step covers
-constexpr double DEAD_ZONE = 2.0;               // scaled drag offsets up to this do not move
-constexpr double REST_SPEED = 0.5;              // a coasting velocity below this stops
-constexpr double GLIDE_MS = 80;                 // a glide's time constant
-constexpr double GLIDE_DONE = 1e-4;             // radians from its target where a glide ends
-constexpr uint32_t PICTURE_CHECK_MS = 20;  // a still view's wait while a decode runs
 
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
 // coasting pass stored it after this pass began) counts as no time at all.

@@ -22,6 +22,7 @@
 
 #include "AutoResetEvent.h"
 #include "PostedFlag.h"
+#include "Tunables.h"
 
 class ImagePyramid;
 class PanoramaRender;
@@ -29,13 +30,6 @@ class TPanoPanel;
 
 class TPanoThread {
 public:
-    // The period of the passes while the view moves, from one pass's start to the next.
-    static constexpr uint32_t PASS_MS = 10;
-    // The longest wait of a still view: it wakes the process at most twice a second.
-    static constexpr uint32_t STILL_WAIT_MS = 500;
-    // The frame time taken before any is known, and for an interval of 0 ms.
-    static constexpr uint32_t DEFAULT_FRAME_MS = 5;
-
     // Made suspended for the panel's current renderer (which may be null); start() runs it.
     explicit TPanoThread(TPanoPanel& panel);
     // Requests termination and waits until the loop and a pyramid's build have ended.

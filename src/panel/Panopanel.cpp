@@ -17,6 +17,7 @@
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
 #include "TPanoPanel.h"
+#include "Tunables.h"
 #include "orbiviewParams.h"
 #include "timage.h"
 

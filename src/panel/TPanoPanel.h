@@ -105,7 +105,6 @@ public:
     void setTarget(double pan, double tilt, double fov, bool glide);
     // Shows text (Windows-1252) over the picture for NOTICE_MS.
     void showNotice(std::string text);
-    static constexpr uint32_t NOTICE_MS = 1500;
 
     // Callbacks, fired only when set (main thread). button is a MouseButton, shift holds the
     // MK_ key flags of the message, as for the base's OnMouseUp.

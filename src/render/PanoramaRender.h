@@ -18,6 +18,7 @@
 
 #include "Angles.h"
 #include "RecordDefaults.h"
+#include "Tunables.h"
 #include "WorkerPool.h"
 #include "renderImageParams.h"
 
@@ -94,7 +95,6 @@ public:
     void renderPass();
     // The same on `threads` of the pool's threads (1 to its size): for benchmarks.
     void renderPassOn(int threads);
-    static constexpr double PASS_TARGET_MS = 4.0;
     // One kernel call over grid rows firstRow .. endRow (endRow at most viewHeight) with the
     // first thread's tables. Returns the kernel's result (0); does nothing and returns 0 when
     // the kernel is not ready or the destination is narrower than 2 pixels or has no rows.
@@ -104,11 +104,9 @@ public:
     // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
     // interpolate changed. frameMs is the last frame interval (ignored when not above 0).
     bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);
-    // The adaptive mode's bounds on the mean of the last three frame times while moving: at or
-    // below SMOOTH_FRAME_MS it samples bilinearly, at or above NEAREST_FRAME_MS the nearest
-    // pixel; in between the choice stays as it was.
-    static constexpr int32_t SMOOTH_FRAME_MS = 40;
-    static constexpr int32_t NEAREST_FRAME_MS = 77;
+    // The adaptive mode samples bilinearly while the mean of the last three frame times while
+    // moving is at most SMOOTH_FRAME_MS, the nearest pixel from NEAREST_FRAME_MS on; in between
+    // the choice stays as it was.
 
     // View geometry, public for tests.
     void limitView(double& pan, double& tilt, double& fov) const;

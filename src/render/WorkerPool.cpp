@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "Tunables.h"
+
 WorkerPool::WorkerPool(int size)
 {
     for (int slot = 1; slot < size; ++slot)
@@ -106,5 +108,5 @@ int renderThreadCount()
             return int(count);
     }
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 8);
+    return std::clamp(cores - 1, 1, MAX_DEFAULT_RENDER_THREADS);
 }

@@ -63,5 +63,5 @@ private:
 
 // The pool size for the renderer on this machine: ORBIVIEW_RENDER_THREADS when it holds a number
 // from 1 to 64, else the machine's cores minus one (the main thread presents meanwhile), at most
-// 8, at least 1.
+// MAX_DEFAULT_RENDER_THREADS, at least 1.
 int renderThreadCount();

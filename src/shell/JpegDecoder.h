@@ -13,6 +13,7 @@
 #include <string>
 
 #include "RowProgress.h"
+#include "Tunables.h"
 #include "timage.h"
 
 struct JpegSize {
@@ -28,11 +29,6 @@ JpegSize readJpegSize(std::span<const uint8_t> jpeg);
 // picture would reach timage::MAX_BLOCK_BYTES (the product width x height x 4 is taken in 64 bits,
 // so a product that overflows 32 bits is refused too).
 void checkPanoramaSize(int64_t width, int64_t height);
-
-// The most memory that libjpeg may take for itself while decoding, beside the picture: the
-// coefficient store of a 16384 x 8192 progressive photograph (768 MiB at full colour resolution)
-// fits in it, that of a 16383 x 16383 one at full colour resolution (1.5 GiB) does not.
-constexpr int64_t MAX_DECODER_BYTES = int64_t(1) << 30;
 
 // Throws Exception "The panorama is too large to decode: its scans need N MiB of coefficient
 // memory, ..." when libjpeg would need MAX_DECODER_BYTES or more for the JPEG in `jpeg`: a picture
@@ -51,11 +47,6 @@ void checkDecoderMemory(std::span<const uint8_t> jpeg);
 // corrupt, which libjpeg fills in); it is left empty when the data was complete and clean, or
 // when the pixel memory cannot be had.
 std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* damage = nullptr);
-
-// Pictures at least this wide get a reduced decode; narrower ones decode in full soon enough.
-constexpr int32_t MIN_WIDTH_FOR_REDUCED = 4096;
-// The longest side that a reduced decode aims at: 2048 x 1024 (8 MiB) for a panorama of 2:1.
-constexpr int32_t MAX_REDUCED_SIDE = 2048;
 
 // The denominator (2, 4 or 8) of libjpeg's scale 1 / denominator at which decodeJpegReduced
 // decodes a width x height picture: the largest scale at which neither side exceeds

@@ -6,7 +6,7 @@
 #include "Application.h"
 #include "Form.h"
 #include "PanelHarness.h"
-#include "ZoomSteps.h"
+#include "Tunables.h"
 
 namespace {
 constexpr double DEGREE = 3.141592653589793 / 180;
@@ -354,7 +354,7 @@ TEST_F(InputTest, DesktopKeys)
 
     h.send(keyDown('I'));
     EXPECT_EQ(panel.notice, "Sampling: nearest");
-    EXPECT_EQ(panel.noticeUntil, h.clock.now + TPanoPanel::NOTICE_MS);
+    EXPECT_EQ(panel.noticeUntil, h.clock.now + NOTICE_MS);
     EXPECT_EQ(panel.repaintAt, panel.noticeUntil) << "the render thread repaints when it ends";
 }
 

@@ -346,7 +346,7 @@ TEST(TPanoThread, RenderRequestRendersOnce)
 // for the automatic rotation only as long as its idle delay has left.
 TEST(TPanoThread, TheNextPassIsDueByWhatMoves)
 {
-    constexpr uint32_t PACED = TPanoThread::PASS_MS, STILL = TPanoThread::STILL_WAIT_MS;
+    constexpr uint32_t PACED = PASS_MS, STILL = STILL_WAIT_MS;
     struct Case {
         const char* name;
         bool autoRotate;
@@ -415,7 +415,7 @@ TEST(TPanoThread, RepaintsWhenANoticeEnds)
     EXPECT_EQ(p.repaintAt, 1300u);
     h.pass(1300);
     EXPECT_EQ(p.repaintAt, TPanoPanel::NEVER) << "the repaint was asked for";
-    EXPECT_EQ(h.pass(1310), TPanoThread::STILL_WAIT_MS);
+    EXPECT_EQ(h.pass(1310), STILL_WAIT_MS);
 }
 
 // A reduced first picture is rendered until the full picture's decode ends; then the full one,
@@ -434,7 +434,7 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         panel.awaitFullPicture({360, 180}, decode.get_future());
         panel.init();
         TPanoThread thread(panel);
-        EXPECT_LT(thread.pass(1000), TPanoThread::STILL_WAIT_MS) << "it looks again soon";
+        EXPECT_LT(thread.pass(1000), STILL_WAIT_MS) << "it looks again soon";
         EXPECT_EQ(panel.renderer->panorama, reduced.get());
         const double pan = panel.renderer->pan, fov = panel.renderer->fov;
         if (fails) {
@@ -444,7 +444,7 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         }
         decode.set_value(std::move(full));
         const uint32_t renders = panel.renderer->renderCount;
-        EXPECT_EQ(thread.pass(1010), TPanoThread::STILL_WAIT_MS);
+        EXPECT_EQ(thread.pass(1010), STILL_WAIT_MS);
         EXPECT_EQ(panel.renderer->panorama, fullPicture);
         EXPECT_EQ(panel.renderer->renderCount, renders + 1) << "rendered from the full picture";
         EXPECT_EQ(panel.renderer->pan, pan);
@@ -489,7 +489,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
         const auto needed = uint32_t(renderer.pictureRowsRead());
         ASSERT_LT(needed, 90u) << "the view at the horizon reads rows above the bottom";
         rows->finished(needed - 1);
-        EXPECT_LT(thread.pass(1010), TPanoThread::STILL_WAIT_MS) << "it looks again soon";
+        EXPECT_LT(thread.pass(1010), STILL_WAIT_MS) << "it looks again soon";
         EXPECT_EQ(renderer.renderCount, 0u);
         rows->finished(needed);
         thread.pass(1020);
@@ -506,7 +506,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
             EXPECT_THROW(thread.pass(1040), Exception);
             continue;
         }
-        EXPECT_EQ(thread.pass(1040), TPanoThread::STILL_WAIT_MS);
+        EXPECT_EQ(thread.pass(1040), STILL_WAIT_MS);
         EXPECT_EQ(renderer.panorama, c.fullDecodes ? fullPicture : reduced.get());
         EXPECT_EQ(panel.sourceRows, nullptr);
     }
