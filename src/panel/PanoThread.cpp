@@ -14,6 +14,7 @@
 #include "PanoramaRender.h"
 #include "RowProgress.h"
 #include "TPanoPanel.h"
+#include "Truncation.h"
 #include "timage.h"
 
 namespace {
@@ -25,14 +26,6 @@ uint32_t elapsedMs(uint32_t now, uint32_t since)
 {
     const uint32_t difference = now - since;
     return difference > uint32_t(INT32_MAX) ? 0 : difference;
-}
-
-// Truncation toward zero that saturates (and takes NaN as 0) instead of being undefined.
-int32_t truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
 }
 
 bool oppositeSigns(double a, double b)
@@ -190,7 +183,7 @@ void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
         dx = 0;
     if (std::abs(dy) <= DEAD_ZONE)
         dy = 0;
-    p.setPanoCursor(truncToInt(dx), truncToInt(dy), dragging);
+    p.setPanoCursor(truncToInt32(dx), truncToInt32(dy), dragging);
 
     const double inertia = p.dragInertia.load(relaxed);
     if (inertia > 0) {

@@ -9,23 +9,7 @@
 
 #include "Angles.h"
 #include "PanoramaRender.h"
-
-namespace {
-
-// Truncation toward zero into int32; out-of-range values saturate and NaN gives 0, so that a
-// degenerate view cannot make the conversion undefined.
-int32_t truncToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(value);
-}
-
-}  // namespace
+#include "Truncation.h"
 
 double PanoramaRender::planeScaleFor(double fieldOfView) const
 {
