@@ -56,7 +56,8 @@ void bandRender(benchmark::State& state, Frame f, int threads)
     timage view(f.width, f.height, 4);
     renderer.attachView(&view);
     renderer.setView(1.0, f.tiltDegrees * kDegree, 100 * kDegree);
-    renderer.interpolate = true;
+    renderer.setInterpolationMode(3);  // bilinear
+    renderer.updateInterpolation(0, false, false);
     const std::clock_t cpuStart = std::clock();
     const double perPixel = timePerPixel(state, f.pixels(), [&] {
         renderer.renderPassOn(threads);

@@ -174,9 +174,9 @@ void TPanoPanel::WMMouseWheel(Message& message)
     if (!renderer || dragging.load(relaxed))
         return;
     // One step per message, whatever the delta; toward the user zooms out.
-    const double fov = renderer->fov.load(relaxed);
+    const double fov = renderer->fov();
     const double zoomed = wheelDelta(message) < 0 ? fov * WHEEL_ZOOM_OUT : fov * WHEEL_ZOOM_IN;
-    setTarget(renderer->pan.load(relaxed), renderer->tilt.load(relaxed), zoomed, false);
+    setTarget(renderer->pan(), renderer->tilt(), zoomed, false);
 }
 
 void TPanoPanel::WMKeyPress(Message& message)
@@ -210,9 +210,9 @@ void TPanoPanel::WMKeyPress(Message& message)
     if (isNavigation(binding)) {
         if (!renderer)
             return;
-        double pan = renderer->pan.load(relaxed);
-        double tilt = renderer->tilt.load(relaxed);
-        double fov = renderer->fov.load(relaxed);
+        double pan = renderer->pan();
+        double tilt = renderer->tilt();
+        double fov = renderer->fov();
         const double step = KEY_STEP * fov;
         if (binding->command == KeyCommand::zoom)
             fov *= binding->argument;
@@ -287,9 +287,9 @@ void TPanoPanel::play_pause()
 void TPanoPanel::toggleInterpolation()
 {
     if (renderer) {
-        const int32_t mode = renderer->interpolationMode.load(relaxed);
+        const int32_t mode = renderer->interpolationMode();
         const int32_t next = mode >= 4 ? 0 : mode + 1;
-        renderer->interpolationMode.store(next, relaxed);
+        renderer->setInterpolationMode(next);
         showNotice(std::string("Sampling: ") + PanoramaRender::interpolationModeName(next));
     }
     renderRequest.store(true, relaxed);

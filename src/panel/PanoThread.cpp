@@ -175,7 +175,7 @@ void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
     } else {
         p.lastInputTime.store(nowMs(), relaxed);  // coasting holds the automatic rotation
     }
-    const double half = renderer->viewWidth / 2;
+    const double half = renderer->viewWidth() / 2;
     const double speed = p.dragSpeed.load(relaxed);
     dx = std::clamp(dx, -half, half) * speed;
     dy = std::clamp(dy, -half, half) * speed;
@@ -245,9 +245,9 @@ void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
     renderer->setView(pan, tilt, fov);
 
     // Bounce where the limits held the view back.
-    const double heldPan = renderer->pan.load(relaxed);
-    const double heldTilt = renderer->tilt.load(relaxed);
-    const double heldFov = renderer->fov.load(relaxed);
+    const double heldPan = renderer->pan();
+    const double heldTilt = renderer->tilt();
+    const double heldFov = renderer->fov();
     if ((panSpeed < 0 && pan < heldPan) || (panSpeed > 0 && pan > heldPan))
         p.autoPanSpeed.store(-panSpeed, relaxed);
     if ((tiltSpeed < 0 && tilt < heldTilt) || (tiltSpeed > 0 && tilt > heldTilt))
@@ -301,7 +301,7 @@ bool TPanoThread::awaitingPictures()
 void TPanoThread::startPyramid()
 {
     pyramidStarted = true;
-    const timage* picture = renderer->panorama;
+    const timage* picture = renderer->panorama();
     const bool closes = renderer->pictureCloses();
     try {
         pyramidBuild = std::async(std::launch::async, [this, picture, closes] {
@@ -357,9 +357,9 @@ uint32_t TPanoThread::pass(uint32_t start)
             target = false;
         }
 
-        const double pan = renderer->pan.load(relaxed);
-        const double tilt = renderer->tilt.load(relaxed);
-        const double fov = renderer->fov.load(relaxed);
+        const double pan = renderer->pan();
+        const double tilt = renderer->tilt();
+        const double fov = renderer->fov();
         double dx = 0, dy = 0;
         dragStep(dragging, dx, dy);
 
@@ -383,7 +383,7 @@ uint32_t TPanoThread::pass(uint32_t start)
 
         if (dragging || (moving && !target && !p.playing.load(relaxed))) {
             // Half the view's width of drag step turns the view by one field of view a second.
-            const double half = std::max(renderer->viewWidth / 2, 1);
+            const double half = std::max(renderer->viewWidth() / 2, 1);
             renderer->setView(pan + dx / half * fov * frameTimeMs * 0.001,
                               tilt + dy / half * fov * frameTimeMs * 0.001, fov);
             render();
@@ -402,7 +402,7 @@ uint32_t TPanoThread::pass(uint32_t start)
         }
 
         // The pyramid of the full picture is built once a frame is on screen.
-        if (!awaiting && !pyramidStarted && renderer->renderCount != 0)
+        if (!awaiting && !pyramidStarted && renderer->renderCount() != 0)
             startPyramid();
         if (dragging || moving || target || autoRun)
             due = PASS_MS;
@@ -428,7 +428,7 @@ void TPanoThread::glideStep(double pan, double tilt, double fov, PostedFlag::Pos
 {
     TPanoPanel& p = panel;
     double panDistance = p.targetPan.load(relaxed) - pan;
-    if (renderer->wrapPan)
+    if (renderer->wrapsPan())
         panDistance = std::remainder(panDistance, TWO_PI);  // the shorter way round
     const double tiltDistance = p.targetTilt.load(relaxed) - tilt;
     const double fovDistance = p.targetFov.load(relaxed) - fov;
@@ -442,7 +442,6 @@ void TPanoThread::glideStep(double pan, double tilt, double fov, PostedFlag::Pos
     renderer->setView(pan + share * panDistance, tilt + share * tiltDistance,
                       fov + share * fovDistance);
     // Held where the limits stop it: the glide ends there.
-    if (renderer->pan.load(relaxed) == pan && renderer->tilt.load(relaxed) == tilt &&
-        renderer->fov.load(relaxed) == fov)
+    if (renderer->pan() == pan && renderer->tilt() == tilt && renderer->fov() == fov)
         p.targetActive.lowerIf(posting);
 }

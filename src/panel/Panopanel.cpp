@@ -81,7 +81,7 @@ LOGFONT TPanoPanel::titleFontDescription()
 int32_t TPanoPanel::displayMode() const
 {
     if (renderer)
-        return renderer->displayMode;
+        return renderer->displayMode();
     return params ? params->displayMode : 0;
 }
 
@@ -115,12 +115,11 @@ void TPanoPanel::init()
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
         made->attachView(frames->back());
-        made->interpolationMode = record.interpolationMode;
-        made->fovMin = degreesToRadians(record.fovMin);
-        made->fovMax = degreesToRadians(record.fovMax);
+        made->setInterpolationMode(record.interpolationMode);
+        made->setFovLimits(degreesToRadians(record.fovMin), degreesToRadians(record.fovMax));
         made->setView(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
                       degreesToRadians(record.startFov));
-        made->displayMode = record.displayMode;
+        made->setDisplayMode(record.displayMode);
         renderer = std::move(made);
     }
     renderRequest = true;

@@ -4,6 +4,7 @@
 #include "PanoramaRender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <new>
@@ -27,7 +28,7 @@ PanoramaRender::PanoramaRender(const timage* panorama, double panMinDegrees,
                                double tiltMaxDegrees, bool spherical, bool wrapPan,
                                std::span<const uint8_t> kernelModuleBytes,
                                int renderThreads, std::optional<PixelSize> fullSize)
-    : panorama(panorama),
+    : picture(panorama),
       panMin(degreesToRadians(panMinDegrees)),
       panMax(degreesToRadians(panMaxDegrees)),
       tiltMin(degreesToRadians(tiltMinDegrees)),
@@ -61,9 +62,9 @@ PanoramaRender::Scales PanoramaRender::scalesFor(int32_t width, int32_t height) 
     return {P, -topEdge / rowScale, verticalScaleFor(height, bottomEdge - topEdge)};
 }
 
-void PanoramaRender::replacePanorama(const timage* picture)
+void PanoramaRender::replacePanorama(const timage* replacement)
 {
-    panorama = picture;
+    picture = replacement;
     panoPixels = picture->getRow(0);
     pictureWidth = picture->getWidth();
     pictureHeight = picture->getHeight();
@@ -123,13 +124,13 @@ const std::string& PanoramaRender::kernelPath() const
 
 void PanoramaRender::attachView(timage* image)
 {
-    if (!view || image->getWidth() != viewWidth) {
+    if (!view || image->getWidth() != destWidth) {
         // The old tables go first; until the new ones exist there is no destination, so that a
         // failed allocation leaves a renderer that renders nothing rather than one without
         // tables.
         view = nullptr;
         viewPixels = nullptr;
-        viewWidth = viewHeight = 0;
+        destWidth = destHeight = 0;
         const size_t entries = size_t(image->getWidth()) + GRID_STEP;
         for (auto& tables : coordTables)
             for (auto& table : tables)
@@ -140,14 +141,13 @@ void PanoramaRender::attachView(timage* image)
     }
 
     view = image;
-    viewWidth = image->getWidth();
-    viewHeight = image->getHeight();
-    viewPixels = viewHeight > 0 ? image->getRow(0) : nullptr;
-    viewCentreX = viewWidth * 0.5;
-    planeScale = planeScaleFor(fov.load(std::memory_order_relaxed));
+    destWidth = image->getWidth();
+    destHeight = image->getHeight();
+    viewPixels = destHeight > 0 ? image->getRow(0) : nullptr;
+    viewCentreX = destWidth * 0.5;
+    currentPlaneScale = planeScaleFor(current.fov);
 
-    setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
-            fov.load(std::memory_order_relaxed));
+    setView(current.pan, current.tilt, current.fov);
 }
 
 void PanoramaRender::renderPass()
@@ -161,16 +161,15 @@ void PanoramaRender::renderPass()
 
 void PanoramaRender::renderPassOn(int threads)
 {
-    ++renderCount;
-    setView(pan.load(std::memory_order_relaxed), tilt.load(std::memory_order_relaxed),
-            fov.load(std::memory_order_relaxed));
+    ++passes;
+    setView(current.pan, current.tilt, current.fov);
     threads = std::clamp(threads, 1, workers.size());
     // A few bands per thread, so that one that costs more (the rows around a pole) does not hold
     // up the frame; those toward the pole that the view turns to go first (the lowest when it
     // looks down), so that the cheaper ones even out the threads' ends.
-    const int32_t cells = (viewHeight + GRID_STEP - 1) / GRID_STEP;
+    const int32_t cells = (destHeight + GRID_STEP - 1) / GRID_STEP;
     const int32_t bands = std::min(cells, 6 * threads);
-    const bool lowestFirst = tilt.load(std::memory_order_relaxed) > 0;
+    const bool lowestFirst = current.tilt > 0;
     using Clock = std::chrono::steady_clock;
     // The pass's work: the time its bands took, without the waits for threads.
     std::atomic<Clock::rep> work{0};
@@ -181,7 +180,7 @@ void PanoramaRender::renderPassOn(int threads)
     };
     try {
         if (threads == 1) {
-            timed([&] { render(GRID_STEP, 0, viewHeight); });
+            timed([&] { render(GRID_STEP, 0, destHeight); });
         } else {
             workers.run(bands, [&](int part, int slot) {
                 const int band = lowestFirst ? bands - 1 - part : part;
@@ -191,7 +190,7 @@ void PanoramaRender::renderPassOn(int threads)
                 int32_t status;
                 timed([&] {
                     renderWith(slot, GRID_STEP, cellRow(band),
-                               std::min(cellRow(band + 1), viewHeight), status);
+                               std::min(cellRow(band + 1), destHeight), status);
                 });
             }, threads);
         }
@@ -203,7 +202,7 @@ void PanoramaRender::renderPassOn(int threads)
 
 int32_t PanoramaRender::render(int32_t step, int32_t firstRow, int32_t endRow)
 {
-    return renderWith(0, step, firstRow, endRow, kernelStatus);
+    return renderWith(0, step, firstRow, endRow, renderStatus);
 }
 
 int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow,
@@ -214,14 +213,14 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     const auto& tables = coordTables[slot];
 
     _renderImageParams block{};
-    block.destHeight = viewHeight;
-    block.destWidth = viewWidth;
+    block.destHeight = destHeight;
+    block.destWidth = destWidth;
     block.centerColumn = int32_t(viewCentreX);
     // The kernel works in the picture's pixels: its lengths are the view's scaled to them (by
     // exactly 1 for the panorama's own size).
-    block.planeScale = planeScale * (picturePixelsPerRadian / pixelsPerRadian);
-    block.tilt = tilt.load(std::memory_order_relaxed);
-    block.pan = pan.load(std::memory_order_relaxed);
+    block.planeScale = currentPlaneScale * (picturePixelsPerRadian / pixelsPerRadian);
+    block.tilt = current.tilt;
+    block.pan = current.pan;
     block.pixelsPerRadian = picturePixelsPerRadian;
     block.coordTable0 = tables[0].get();
     block.coordTable1 = tables[1].get();
@@ -255,7 +254,7 @@ const char* PanoramaRender::interpolationModeName(int32_t mode)
 bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating)
 {
     const bool before = interpolate;
-    switch (interpolationMode.load(std::memory_order_relaxed)) {
+    switch (interpolationPolicy) {
     case 0:
         interpolate = false;
         break;
@@ -269,32 +268,10 @@ bool PanoramaRender::updateInterpolation(int32_t frameMs, bool interacting, bool
         interpolate = true;
         break;
     case 4:
-        interpolate = adaptiveInterpolation(frameMs, interacting || autoRotating);
+        interpolate = adaptive.decide(passes, frameMs, interacting || autoRotating, interpolate);
         break;
     default:
         break;
     }
     return interpolate != before;
-}
-
-// Bilinear while still; while moving, nearest until three frame times are known, then by their
-// mean (SMOOTH_FRAME_MS, NEAREST_FRAME_MS).
-bool PanoramaRender::adaptiveInterpolation(int32_t frameMs, bool moving)
-{
-    if (!moving)
-        return true;
-    if (frameMs > 0)
-        frameTimes[renderCount % 3] = frameMs;
-    int64_t sum = 0;
-    for (const int32_t time : frameTimes) {
-        if (time == -1)
-            return false;
-        sum += time;
-    }
-    const int64_t mean = sum / 3;
-    if (mean <= SMOOTH_FRAME_MS)
-        return true;
-    if (mean >= NEAREST_FRAME_MS)
-        return false;
-    return interpolate;
 }

@@ -2,13 +2,11 @@
 // The renderer: the view state of one panorama (pan, tilt, field of view and their limits), the
 // projection kernel module, and one frame per renderPass into the attached destination image,
 // its bands of grid cells shared by a pool of threads.
-// Not thread-safe: the render thread drives it and attaches the frame it renders into; the panel
-// attaches images only while that thread is parked. pan, tilt, fov and interpolationMode are
-// atomics because the input handlers read (and toggleInterpolation writes) them on the main
-// thread meanwhile.
+// Not thread-safe: one thread drives it (the viewer's render thread, the tool's only one) and
+// alone calls its functions, the accessors included; the panel attaches images only while that
+// thread is parked.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AdaptiveSampling.h"
 #include "Angles.h"
 #include "RecordDefaults.h"
 #include "Tunables.h"
@@ -101,12 +100,10 @@ public:
     int32_t render(int32_t step, int32_t firstRow, int32_t endRow);
     // The name of interpolation policy mode (0 .. 4) for people; "" for another value.
     static const char* interpolationModeName(int32_t mode);
-    // Decides whether the next frame samples bilinearly by interpolationMode; true exactly when
-    // interpolate changed. frameMs is the last frame interval (ignored when not above 0).
+    // Decides whether the next frame samples bilinearly by interpolationMode (the adaptive one
+    // by AdaptiveSampling); true exactly when that changed. frameMs is the last frame interval
+    // (ignored when not above 0).
     bool updateInterpolation(int32_t frameMs, bool interacting, bool autoRotating);
-    // The adaptive mode samples bilinearly while the mean of the last three frame times while
-    // moving is at most SMOOTH_FRAME_MS, the nearest pixel from NEAREST_FRAME_MS on; in between
-    // the choice stays as it was.
 
     // View geometry, public for tests.
     void limitView(double& pan, double& tilt, double& fov) const;
@@ -129,30 +126,93 @@ public:
     // these are final.
     int32_t pictureRowsRead() const;
 
-    // Settings and view start as the default record's; the panel sets them from its record.
-    std::atomic<int32_t> interpolationMode{DEFAULT_RECORD.interpolationMode};
-    int32_t displayMode = DEFAULT_RECORD.displayMode;
-    const timage* panorama;  // the picture rendered from
+    // The current view (radians); setView is the only way it changes.
+    double pan() const { return current.pan; }
+    double tilt() const { return current.tilt; }
+    double fov() const { return current.fov; }
+    // The field-of-view limits (radians) that setView clamps to, from the next setView on.
+    double fovMin() const { return fovLimits.min; }
+    double fovMax() const { return fovLimits.max; }
+    void setFovLimits(double fovMin, double fovMax) { fovLimits = {fovMin, fovMax}; }
+    // The interpolation policy (0 .. 4, see interpolationModeName) that updateInterpolation
+    // follows.
+    int32_t interpolationMode() const { return interpolationPolicy; }
+    void setInterpolationMode(int32_t mode) { interpolationPolicy = mode; }
+    // Whether the next frame samples bilinearly, as updateInterpolation last decided (at first:
+    // yes).
+    bool interpolates() const { return interpolate; }
+    // The record's display mode, by which the panel sizes the frames.
+    int32_t displayMode() const { return shownDisplayMode; }
+    void setDisplayMode(int32_t mode) { shownDisplayMode = mode; }
+    // Whether the panorama closes horizontally, so that the pan wraps around.
+    bool wrapsPan() const { return wrapPan; }
+    // The destination and its size (none and 0 x 0 before attachView).
+    const timage* destination() const { return view; }
+    int32_t viewWidth() const { return destWidth; }
+    int32_t viewHeight() const { return destHeight; }
+    // The passes so far; unsigned, so that it wraps without overflow.
+    uint32_t renderCount() const { return passes; }
+    // The picture rendered from.
+    const timage* panorama() const { return picture; }
+    // The panorama's scales at full size, which the view is measured in: pixels per radian across
+    // (and the unit of height), the row of the horizon, and rows per unit of height (1 for square
+    // pixels).
+    struct Scales {
+        double pixelsPerRadian;
+        double horizonRow;
+        double verticalScale;
+    };
+    Scales scales() const { return {pixelsPerRadian, horizonRow, verticalScale}; }
+    // tan(fov / 2) x pixelsPerRadian / (viewWidth div 2) of the current view; 0 without a usable
+    // destination.
+    double planeScale() const { return currentPlaneScale; }
+    // The status word that the kernel left in the last render() call (-1 before one).
+    int32_t kernelStatus() const { return renderStatus; }
+
+private:
+    // The scales of a width x height picture of this panorama.
+    Scales scalesFor(int32_t width, int32_t height) const;
+    void loadKernel(std::span<const uint8_t> bytes);
+    // A destination the geometry and the kernel can work with: at least 2 x 1 pixels.
+    bool hasUsableView() const { return destWidth >= 2 && destHeight >= 1; }
+    // tan(fov / 2) x pixelsPerRadian / (viewWidth div 2); 0 without a usable view.
+    double planeScaleFor(double fieldOfView) const;
+    // Moves the tilt to the nearest at which the view shows no elevation beyond the picture's top
+    // and bottom edges; narrows the view where no tilt does.
+    void keepRowsInView(double& tilt, double& fov) const;
+
+    // The kernel call over rows firstRow .. endRow with the tables of one thread of the pool.
+    int32_t renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow, int32_t& status);
+
+    // Settings and view start as the default record's.
+    struct View {
+        double pan, tilt, fov;
+    };
+    View current{degreesToRadians(DEFAULT_RECORD.startPan),
+                 degreesToRadians(DEFAULT_RECORD.startTilt),
+                 degreesToRadians(DEFAULT_RECORD.startFov)};
+    struct FovLimits {
+        double min, max;
+    };
+    FovLimits fovLimits{degreesToRadians(DEFAULT_RECORD.fovMin),
+                        degreesToRadians(DEFAULT_RECORD.fovMax)};
+    int32_t interpolationPolicy = DEFAULT_RECORD.interpolationMode;
+    int32_t shownDisplayMode = DEFAULT_RECORD.displayMode;
+    bool interpolate = true;
+    AdaptiveSampling adaptive;
+    const timage* picture;
     timage* view = nullptr;
     uint32_t* viewPixels = nullptr;
     const uint32_t* panoPixels = nullptr;  // the picture's
     double panMin, panMax, tiltMin, tiltMax;  // radians
     bool spherical;
     bool wrapPan;
-    bool interpolate = true;
     double panRange, tiltRange;
-    double fovMin = degreesToRadians(DEFAULT_RECORD.fovMin);
-    double fovMax = degreesToRadians(DEFAULT_RECORD.fovMax);
-    std::atomic<double> pan{degreesToRadians(DEFAULT_RECORD.startPan)};
-    std::atomic<double> tilt{degreesToRadians(DEFAULT_RECORD.startTilt)};
-    std::atomic<double> fov{degreesToRadians(DEFAULT_RECORD.startFov)};
-    int32_t viewWidth = 0;
-    int32_t viewHeight = 0;
+    int32_t destWidth = 0;
+    int32_t destHeight = 0;
     double viewCentreX = 0.0;
-    double planeScale = 0.0;
-    // The panorama's size at full scale, which the view is measured in, and its scales: pixels
-    // per radian across (and the unit of height), the row of the horizon, and rows per unit of
-    // height (1 for square pixels).
+    double currentPlaneScale = 0.0;
+    // The panorama's size at full scale, which the view is measured in, and its scales.
     int32_t panoWidth = 0, panoHeight = 0;
     double pixelsPerRadian = 0.0;
     double horizonRow = 0.0;
@@ -164,31 +224,9 @@ public:
     double picturePixelsPerRadian = 0.0;
     double pictureHorizonRow = 0.0;
     double pictureVerticalScale = 1.0;
-    int32_t kernelStatus = -1;  // of render()
-    uint32_t renderCount = 0;  // unsigned, so that it wraps without overflow
-    int32_t frameTimes[3] = {-1, -1, -1};
+    int32_t renderStatus = -1;
+    uint32_t passes = 0;
     double lastPassWorkMs = 0.0;  // the time the last pass's bands took; 0 before the first
-
-private:
-    struct Scales {
-        double pixelsPerRadian;
-        double horizonRow;
-        double verticalScale;
-    };
-    // The scales of a width x height picture of this panorama.
-    Scales scalesFor(int32_t width, int32_t height) const;
-    void loadKernel(std::span<const uint8_t> bytes);
-    // A destination the geometry and the kernel can work with: at least 2 x 1 pixels.
-    bool hasUsableView() const { return viewWidth >= 2 && viewHeight >= 1; }
-    // tan(fov / 2) x pixelsPerRadian / (viewWidth div 2); 0 without a usable view.
-    double planeScaleFor(double fieldOfView) const;
-    // Moves the tilt to the nearest at which the view shows no elevation beyond the picture's top
-    // and bottom edges; narrows the view where no tilt does.
-    void keepRowsInView(double& tilt, double& fov) const;
-    bool adaptiveInterpolation(int32_t frameMs, bool moving);
-
-    // The kernel call over rows firstRow .. endRow with the tables of one thread of the pool.
-    int32_t renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow, int32_t& status);
 
     std::unique_ptr<LoadedModule> kernelModule;
     renderImageFn entry = nullptr;

@@ -13,7 +13,7 @@
 
 double PanoramaRender::planeScaleFor(double fieldOfView) const
 {
-    const int32_t halfWidth = viewWidth / 2;
+    const int32_t halfWidth = destWidth / 2;
     if (halfWidth == 0)
         return 0.0;
     return std::tan(fieldOfView * 0.5) * pixelsPerRadian / halfWidth;
@@ -31,28 +31,26 @@ void PanoramaRender::setView(double newPan, double newTilt, double newFov)
     else if (!(newTilt < HALF_PI))
         newTilt = HALF_PI;
 
-    if (!(newFov >= fovMin))
-        newFov = fovMin;
-    else if (newFov > fovMax)
-        newFov = fovMax;
+    if (!(newFov >= fovLimits.min))
+        newFov = fovLimits.min;
+    else if (newFov > fovLimits.max)
+        newFov = fovLimits.max;
 
     // The limits measure the view in its pixels; a view too small to measure gets them when a
     // real destination is attached.
     if (hasUsableView())
         limitView(newPan, newTilt, newFov);
 
-    pan.store(newPan, std::memory_order_relaxed);
-    tilt.store(newTilt, std::memory_order_relaxed);
-    fov.store(newFov, std::memory_order_relaxed);
-    planeScale = planeScaleFor(newFov);
+    current = {newPan, newTilt, newFov};
+    currentPlaneScale = planeScaleFor(newFov);
 }
 
 void PanoramaRender::screenToPano(int32_t x, int32_t y, double viewPan, double viewTilt,
                                   double viewFov, int32_t& column, int32_t& row) const
 {
     const double P = pixelsPerRadian;
-    const int32_t W = viewWidth;
-    const int32_t H = viewHeight;
+    const int32_t W = destWidth;
+    const int32_t H = destHeight;
 
     const double cx = W * 0.5;
     const double cy = H * 0.5;
@@ -148,10 +146,10 @@ PanoramaRender::Elevations PanoramaRender::shownElevations(double viewTilt, doub
     // row and column at or beyond the view's last: when they all lie inside, so does every pixel.
     const auto gridEnd = [](int32_t last) { return (last + GRID_STEP - 1) / GRID_STEP * GRID_STEP; };
     const int32_t centre = int32_t(viewCentreX);
-    const double right = gridEnd(viewWidth - 1) - centre;
-    const double bottom = gridEnd(viewHeight - 1) - viewHeight * 0.5;
+    const double right = gridEnd(destWidth - 1) - centre;
+    const double bottom = gridEnd(destHeight - 1) - destHeight * 0.5;
     const double k = planeScaleFor(viewFov);
-    return elevationsOf(pixelsPerRadian, -centre * k, right * k, -viewHeight * 0.5 * k, bottom * k,
+    return elevationsOf(pixelsPerRadian, -centre * k, right * k, -destHeight * 0.5 * k, bottom * k,
                         viewTilt);
 }
 
@@ -159,9 +157,7 @@ int32_t PanoramaRender::pictureRowsRead() const
 {
     if (!hasUsableView())
         return pictureHeight;
-    const double lowest = shownElevations(tilt.load(std::memory_order_relaxed),
-                                          fov.load(std::memory_order_relaxed))
-                              .lowest;
+    const double lowest = shownElevations(current.tilt, current.fov).lowest;
     if (!(lowest < HALF_PI))
         return pictureHeight;
     const double height = spherical ? lowest : std::tan(lowest);
@@ -231,8 +227,8 @@ void PanoramaRender::keepRowsInView(double& viewTilt, double& viewFov) const
 void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFov) const
 {
     const double P = pixelsPerRadian;
-    const int32_t W = viewWidth;
-    const int32_t H = viewHeight;
+    const int32_t W = destWidth;
+    const int32_t H = destHeight;
     const int32_t hw = W / 2;
     const int32_t PW = panoWidth;
     const int32_t PH = panoHeight;
@@ -288,7 +284,7 @@ void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFo
     // Near a pole the two bounds can lie further apart than the whole view is wide; the view
     // then narrows to the lower field-of-view limit (or stays as narrow as it already is), never
     // to nothing or below.
-    const double narrowest = std::min(viewFov, fovMin);
+    const double narrowest = std::min(viewFov, fovLimits.min);
     if (rTopPan < lTop)
         viewFov = std::max(viewFov + rTopPan - lTop, narrowest);
     if (rBotPan < lBot)

@@ -122,9 +122,9 @@ TEST_F(InputTest, RepeatsActOnlyOnNavigationKeys)
     h.send(keyDown(vk::RIGHT, true));
     EXPECT_TRUE(panel.targetActive);
 
-    const int32_t mode = h.renderer().interpolationMode;
+    const int32_t mode = h.renderer().interpolationMode();
     h.send(keyDown('I', true));
-    EXPECT_EQ(h.renderer().interpolationMode, mode);
+    EXPECT_EQ(h.renderer().interpolationMode(), mode);
     h.send(keyDown(vk::SPACE, true));
     EXPECT_FALSE(panel.playing);
     panel.presentRequest = false;
@@ -138,12 +138,12 @@ TEST_F(InputTest, RepeatsActOnlyOnNavigationKeys)
 // view follows within one pass.
 TEST_F(InputTest, HeldArrowKeyMovesTheViewEveryRepeat)
 {
-    double expected = h.renderer().pan;
+    double expected = h.renderer().pan();
     for (int i = 0; i < 5; ++i) {
         h.send(keyDown(vk::RIGHT, i > 0));
-        expected += 0.025 * h.renderer().fov;
+        expected += 0.025 * h.renderer().fov();
         h.passes(1, 30);
-        EXPECT_DOUBLE_EQ(h.renderer().pan, expected) << "repeat " << i;
+        EXPECT_DOUBLE_EQ(h.renderer().pan(), expected) << "repeat " << i;
     }
     h.passes(1, 669);  // 699 ms after the last repeat
     EXPECT_TRUE(panel.targetActive);
@@ -165,9 +165,9 @@ TEST_F(InputTest, WheelStepsOnePerMessage)
         panel.targetActive = false;
         h.send(wheelMessage(0, c.delta, 10, 10));
         EXPECT_TRUE(panel.targetActive) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(panel.targetFov, h.renderer().fov * c.factor) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(panel.targetPan, h.renderer().pan);
-        EXPECT_DOUBLE_EQ(panel.targetTilt, h.renderer().tilt);
+        EXPECT_DOUBLE_EQ(panel.targetFov, h.renderer().fov() * c.factor) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(panel.targetPan, h.renderer().pan());
+        EXPECT_DOUBLE_EQ(panel.targetTilt, h.renderer().tilt());
     }
 }
 
@@ -176,14 +176,14 @@ TEST_F(InputTest, WheelStepHoldsTheRotationWhileItsTargetIsPending)
     panel.playing = true;
     h.send(wheelMessage(0, 120, 10, 10));
     EXPECT_TRUE(panel.playing) << "the wheel leaves the rotation flag alone";
-    const double fov = h.renderer().fov;
-    const double pan = h.renderer().pan;
+    const double fov = h.renderer().fov();
+    const double pan = h.renderer().pan();
     h.passes(1, 10);
-    EXPECT_DOUBLE_EQ(h.renderer().fov, fov * 0.9433962264150942);
-    EXPECT_DOUBLE_EQ(h.renderer().pan, pan) << "no rotation while the target is pending";
+    EXPECT_DOUBLE_EQ(h.renderer().fov(), fov * 0.9433962264150942);
+    EXPECT_DOUBLE_EQ(h.renderer().pan(), pan) << "no rotation while the target is pending";
     h.passes(1, 700);
     h.passes(1, 10);
-    EXPECT_GT(h.renderer().pan, pan) << "the rotation goes on";
+    EXPECT_GT(h.renderer().pan(), pan) << "the rotation goes on";
 }
 
 TEST_F(InputTest, WheelAndKeysAreIgnoredWhileDragging)
@@ -293,7 +293,7 @@ TEST_F(InputTest, InterpolationCycle)
         panel.renderRequest = false;
         h.send(keyDown('I'));
         EXPECT_TRUE(panel.renderRequest);
-        modes.push_back(h.renderer().interpolationMode);
+        modes.push_back(h.renderer().interpolationMode());
     }
     EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2, 3, 4}));  // from the record's 4
 
@@ -301,7 +301,7 @@ TEST_F(InputTest, InterpolationCycle)
     for (int i = 0; i < 10; ++i)
         h.send(keyDown('I', true));
     h.send(keyUp('I'));
-    EXPECT_EQ(h.renderer().interpolationMode, 0) << "a held key changes the mode once";
+    EXPECT_EQ(h.renderer().interpolationMode(), 0) << "a held key changes the mode once";
 }
 
 TEST_F(InputTest, EscapeAndBackspaceCloseEvenWhileDragging)
@@ -382,9 +382,9 @@ TEST_F(ScreenSaverInputTest, IgnoresAMoveWithAStalePress)
     EXPECT_FALSE(panel.dragging);
     EXPECT_EQ(panel.pointerX, -1);
     EXPECT_EQ(mainForm.closeRequests, 0);
-    const double pan = h.renderer().pan;
+    const double pan = h.renderer().pan();
     h.passes(3, 10);
-    EXPECT_EQ(h.renderer().pan, pan);
+    EXPECT_EQ(h.renderer().pan(), pan);
     h.send(leftUp(300, 200));
     EXPECT_EQ(panel.cursorIndex, -1) << "the pointer stays hidden";
 }

@@ -251,7 +251,7 @@ TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
     EXPECT_EQ(panel->frames.get(), madeByInit) << "the frames fit: kept";
     EXPECT_EQ(panel->frames->width(), 120);
     EXPECT_EQ(panel->frames->height(), 90);
-    EXPECT_EQ(panel->renderer->view, panel->frames->back());
+    EXPECT_EQ(panel->renderer->destination(), panel->frames->back());
     EXPECT_EQ(backend.presentCount(form), presents + 1) << "the kept frame is drawn at once";
     EXPECT_TRUE(panel->renderRequest) << "init's request to render stays";
 
@@ -279,7 +279,7 @@ TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
     EXPECT_EQ(panel->fittedWidth, 200);
     EXPECT_EQ(panel->frames->width(), 150);
     EXPECT_EQ(panel->frames->height(), 75);
-    EXPECT_EQ(panel->renderer->view, panel->frames->back());
+    EXPECT_EQ(panel->renderer->destination(), panel->frames->back());
     EXPECT_EQ(backend.presentCount(form), beforeResize) << "nothing drawn in the resize paint";
     EXPECT_TRUE(panel->renderRequest);
 }
@@ -321,8 +321,8 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
     panel->stop();
     panel->renderThread.reset();  // joined: the renderer is ours to read
-    EXPECT_EQ(panel->renderer->viewWidth, 240);
-    EXPECT_EQ(panel->renderer->viewHeight, 135);
+    EXPECT_EQ(panel->renderer->viewWidth(), 240);
+    EXPECT_EQ(panel->renderer->viewHeight(), 135);
 }
 
 // A new size whose output image cannot be had: the error leaves Paint for the message loop, the
@@ -354,7 +354,7 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
     EXPECT_TRUE(panel->renderThread->running());
     panel->stop();
     panel->renderThread.reset();  // joined: the renderer is ours to read
-    EXPECT_EQ(panel->renderer->viewWidth, panel->frames->width()) << "it renders into the frames";
+    EXPECT_EQ(panel->renderer->viewWidth(), panel->frames->width()) << "it renders into the frames";
 }
 
 // An error that ends the render thread (here its clock fails) reaches the message loop through

@@ -57,8 +57,8 @@ TEST(TPanoThread, AutomaticRotationStartsInTheFirstPass)
     PanelHarness h;
     h.pass(1000);
     EXPECT_TRUE(h.panel->playing);
-    EXPECT_NEAR(h.renderer().pan, 0.005 * TWO_DEGREES_PER_SECOND, 1e-15);
-    EXPECT_EQ(h.renderer().renderCount, 1u);
+    EXPECT_NEAR(h.renderer().pan(), 0.005 * TWO_DEGREES_PER_SECOND, 1e-15);
+    EXPECT_EQ(h.renderer().renderCount(), 1u);
     EXPECT_FALSE(h.panel->presentRequest) << "the repaint was requested";
     EXPECT_EQ(h.panel->cursorIndex, TPanoPanel::NAVISIZE);
 }
@@ -67,10 +67,10 @@ TEST(TPanoThread, WithoutAutomaticRotationTheViewStaysStill)
 {
     PanelHarness h(stillRecord());
     h.pass(1000);
-    EXPECT_EQ(h.renderer().renderCount, 1u) << "init asked for one render";
+    EXPECT_EQ(h.renderer().renderCount(), 1u) << "init asked for one render";
     h.passes(20, 10);
-    EXPECT_EQ(h.renderer().renderCount, 2u) << "and one more once the pyramid is there";
-    EXPECT_EQ(h.renderer().pan, 0.0);
+    EXPECT_EQ(h.renderer().renderCount(), 2u) << "and one more once the pyramid is there";
+    EXPECT_EQ(h.renderer().pan(), 0.0);
     EXPECT_FALSE(h.panel->playing);
     EXPECT_FALSE(h.panel->renderRequest);
 }
@@ -83,7 +83,7 @@ TEST(TPanoThread, AutomaticRotationBouncesAtTheEndsOfAPartialPanorama)
     double speed = h.panel->autoPanSpeed;
     for (int i = 0; i < 1200; ++i) {
         h.passes(1, 100);
-        const double pan = h.renderer().pan;
+        const double pan = h.renderer().pan();
         lowest = std::min(lowest, pan);
         highest = std::max(highest, pan);
         if (h.panel->autoPanSpeed != speed) {
@@ -105,8 +105,8 @@ TEST(TPanoThread, AutomaticRotationWrapsOnAFullPanorama)
     record.startPan = 359;
     PanelHarness h(record);
     h.passes(20, 100);
-    EXPECT_LT(h.renderer().pan, 4 * DEGREE);
-    EXPECT_GT(h.renderer().pan, 1 * DEGREE);
+    EXPECT_LT(h.renderer().pan(), 4 * DEGREE);
+    EXPECT_GT(h.renderer().pan(), 1 * DEGREE);
     EXPECT_GT(h.panel->autoPanSpeed, 0.0);
 }
 
@@ -115,10 +115,10 @@ TEST(TPanoThread, AutoZoomFactorZeroCountsAsOne)
     _orbiviewParams record = sphereRecord();
     record.autoZoomFactor = 0;
     PanelHarness h(record);
-    const double fov = h.renderer().fov;
+    const double fov = h.renderer().fov();
     h.passes(3, 10);
     EXPECT_EQ(h.panel->autoZoomFactor, 1.0);
-    EXPECT_DOUBLE_EQ(h.renderer().fov, fov);
+    EXPECT_DOUBLE_EQ(h.renderer().fov(), fov);
 }
 
 TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
@@ -131,7 +131,7 @@ TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
     double expectedX = 100.0, expectedY = -20.0;
     int passes = 0;
     while (h.panel->velocityX != 0.0 && passes < 1000) {
-        const double panBefore = h.renderer().pan;
+        const double panBefore = h.renderer().pan();
         const uint32_t at = h.passes(1, 10);
         ++passes;
         expectedX *= 0.92;
@@ -142,7 +142,7 @@ TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
         ASSERT_NEAR(h.panel->velocityY, expectedY, 1e-9) << "pass " << passes;
         EXPECT_EQ(h.panel->lastInputTime, at) << "coasting holds the automatic rotation";
         if (expectedX != 0) {
-            EXPECT_NEAR(h.renderer().pan - panBefore, expectedX / 100 * 80 * DEGREE * 0.01, 1e-12);
+            EXPECT_NEAR(h.renderer().pan() - panBefore, expectedX / 100 * 80 * DEGREE * 0.01, 1e-12);
         }
     }
     EXPECT_EQ(passes, 64);  // 100 x 0.92^n falls below 0.5 at n = 64
@@ -154,10 +154,10 @@ TEST(TPanoThread, AStallMakesTheFrameTimeLargeForFourPasses)
     PanelHarness h;
     h.passes(8, 10);
     ASSERT_EQ(h.thread->frameTime(), 10u);
-    const double panBefore = h.renderer().pan;
+    const double panBefore = h.renderer().pan();
     h.passes(1, 5000);
     EXPECT_EQ(h.thread->frameTime(), 1257u);  // (5000 + 3 x 10) / 4
-    EXPECT_NEAR(h.renderer().pan - panBefore, 1.257 * TWO_DEGREES_PER_SECOND, 1e-12);
+    EXPECT_NEAR(h.renderer().pan() - panBefore, 1.257 * TWO_DEGREES_PER_SECOND, 1e-12);
     for (int i = 0; i < 3; ++i) {
         h.passes(1, 10);
         EXPECT_EQ(h.thread->frameTime(), 1257u);
@@ -190,16 +190,16 @@ TEST_P(TPanoThreadDrag, OffsetBecomesVelocity)
     p.pointerX = 100 + c.offsetX;
     p.pointerY = 50 + c.offsetY;
     p.dragging = true;
-    const double panBefore = h.renderer().pan, tiltBefore = h.renderer().tilt;
-    const uint32_t rendersBefore = h.renderer().renderCount;
+    const double panBefore = h.renderer().pan(), tiltBefore = h.renderer().tilt();
+    const uint32_t rendersBefore = h.renderer().renderCount();
     h.passes(1, 10);
     EXPECT_NEAR(p.velocityX, c.velocityX, 1e-12);
     EXPECT_NEAR(p.velocityY, c.velocityY, 1e-12);
     EXPECT_EQ(p.cursorIndex, c.cursor);
-    EXPECT_EQ(h.renderer().renderCount, rendersBefore + 1) << "a drag renders every pass";
+    EXPECT_EQ(h.renderer().renderCount(), rendersBefore + 1) << "a drag renders every pass";
     const double turn = 80 * DEGREE * 0.01 / 100;
-    EXPECT_NEAR(h.renderer().pan - panBefore, c.velocityX * turn, 1e-12);
-    EXPECT_NEAR(h.renderer().tilt - tiltBefore, c.velocityY * turn, 1e-12);
+    EXPECT_NEAR(h.renderer().pan() - panBefore, c.velocityX * turn, 1e-12);
+    EXPECT_NEAR(h.renderer().tilt() - tiltBefore, c.velocityY * turn, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,14 +270,14 @@ TEST(TPanoThread, TargetIsAppliedUntilItExpiresAfter700Ms)
     p.targetFov = 1.0;
     p.targetActive = true;
     h.pass(input + 10);
-    EXPECT_DOUBLE_EQ(h.renderer().pan, 0.5);
-    EXPECT_DOUBLE_EQ(h.renderer().tilt, 0.25);
-    EXPECT_DOUBLE_EQ(h.renderer().fov, 1.0);
+    EXPECT_DOUBLE_EQ(h.renderer().pan(), 0.5);
+    EXPECT_DOUBLE_EQ(h.renderer().tilt(), 0.25);
+    EXPECT_DOUBLE_EQ(h.renderer().fov(), 1.0);
     EXPECT_FALSE(p.playing) << "a pending target holds the rotation";
-    const uint32_t renders = h.renderer().renderCount;
+    const uint32_t renders = h.renderer().renderCount();
     h.pass(input + 699);
     EXPECT_TRUE(p.targetActive);
-    EXPECT_EQ(h.renderer().renderCount, renders + 1) << "re-applied every pass";
+    EXPECT_EQ(h.renderer().renderCount(), renders + 1) << "re-applied every pass";
     h.pass(input + 700);
     EXPECT_FALSE(p.targetActive);
 }
@@ -295,7 +295,7 @@ TEST(TPanoThread, DraggingDropsThePendingTarget)
     p.dragging = true;
     h.passes(1, 10);
     EXPECT_FALSE(p.targetActive);
-    EXPECT_EQ(h.renderer().pan, 0.0);
+    EXPECT_EQ(h.renderer().pan(), 0.0);
 }
 
 // An input stored after the pass began makes a "negative" time since the input: it counts as
@@ -335,10 +335,10 @@ TEST(TPanoThread, RenderRequestRendersOnce)
 {
     PanelHarness h(stillRecord());
     h.passes(3, 10);
-    const uint32_t renders = h.renderer().renderCount;
+    const uint32_t renders = h.renderer().renderCount();
     h.panel->renderRequest = true;
     h.passes(3, 10);
-    EXPECT_EQ(h.renderer().renderCount, renders + 1);
+    EXPECT_EQ(h.renderer().renderCount(), renders + 1);
     EXPECT_FALSE(h.panel->renderRequest);
 }
 
@@ -393,15 +393,15 @@ TEST(TPanoThread, AGlideReachesItsTarget)
     h.renderer().setView(6.0, 0.3, 1.2);
     p.setTarget(0.2, -0.1, 1.0, true);
     h.pass(1010);
-    const double firstPan = h.renderer().pan;
+    const double firstPan = h.renderer().pan();
     EXPECT_GT(firstPan, 6.0) << "across pan 0, not back through pi";
-    EXPECT_LT(h.renderer().tilt, 0.3);
+    EXPECT_LT(h.renderer().tilt(), 0.3);
     for (uint32_t at = 1020; at < 3000 && p.targetActive; at += 10)
         h.pass(at);
     EXPECT_FALSE(p.targetActive);
-    EXPECT_NEAR(h.renderer().pan, 0.2, 1e-9);
-    EXPECT_NEAR(h.renderer().tilt, -0.1, 1e-9);
-    EXPECT_NEAR(h.renderer().fov, 1.0, 1e-9);
+    EXPECT_NEAR(h.renderer().pan(), 0.2, 1e-9);
+    EXPECT_NEAR(h.renderer().tilt(), -0.1, 1e-9);
+    EXPECT_NEAR(h.renderer().fov(), 1.0, 1e-9);
 }
 
 // A notice's end is a repaint at its time, though nothing moves.
@@ -435,20 +435,20 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         panel.init();
         TPanoThread thread(panel);
         EXPECT_LT(thread.pass(1000), STILL_WAIT_MS) << "it looks again soon";
-        EXPECT_EQ(panel.renderer->panorama, reduced.get());
-        const double pan = panel.renderer->pan, fov = panel.renderer->fov;
+        EXPECT_EQ(panel.renderer->panorama(), reduced.get());
+        const double pan = panel.renderer->pan(), fov = panel.renderer->fov();
         if (fails) {
             decode.set_exception(std::make_exception_ptr(Exception("no memory")));
             EXPECT_THROW(thread.pass(1010), Exception);
             continue;
         }
         decode.set_value(std::move(full));
-        const uint32_t renders = panel.renderer->renderCount;
+        const uint32_t renders = panel.renderer->renderCount();
         EXPECT_EQ(thread.pass(1010), STILL_WAIT_MS);
-        EXPECT_EQ(panel.renderer->panorama, fullPicture);
-        EXPECT_EQ(panel.renderer->renderCount, renders + 1) << "rendered from the full picture";
-        EXPECT_EQ(panel.renderer->pan, pan);
-        EXPECT_EQ(panel.renderer->fov, fov);
+        EXPECT_EQ(panel.renderer->panorama(), fullPicture);
+        EXPECT_EQ(panel.renderer->renderCount(), renders + 1) << "rendered from the full picture";
+        EXPECT_EQ(panel.renderer->pan(), pan);
+        EXPECT_EQ(panel.renderer->fov(), fov);
     }
 }
 
@@ -490,10 +490,10 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
         ASSERT_LT(needed, 90u) << "the view at the horizon reads rows above the bottom";
         rows->finished(needed - 1);
         EXPECT_LT(thread.pass(1010), STILL_WAIT_MS) << "it looks again soon";
-        EXPECT_EQ(renderer.renderCount, 0u);
+        EXPECT_EQ(renderer.renderCount(), 0u);
         rows->finished(needed);
         thread.pass(1020);
-        EXPECT_EQ(renderer.renderCount, 1u) << "rendered once its rows were there";
+        EXPECT_EQ(renderer.renderCount(), 1u) << "rendered once its rows were there";
 
         if (c.sourceCompletes) rows->finished(90);
         sourceDecode.set_value(c.sourceCompletes);
@@ -507,7 +507,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
             continue;
         }
         EXPECT_EQ(thread.pass(1040), STILL_WAIT_MS);
-        EXPECT_EQ(renderer.panorama, c.fullDecodes ? fullPicture : reduced.get());
+        EXPECT_EQ(renderer.panorama(), c.fullDecodes ? fullPicture : reduced.get());
         EXPECT_EQ(panel.sourceRows, nullptr);
     }
 }
@@ -526,11 +526,11 @@ TEST(TPanoThread, RendersOnceMoreWhenThePyramidArrives)
                                      front->getRow(0) + front->getWidth() * front->getHeight());
     };
     h.pass(1000);
-    ASSERT_EQ(h.renderer().renderCount, 1u);
+    ASSERT_EQ(h.renderer().renderCount(), 1u);
     const std::vector<uint32_t> bilinear = frame();
     h.pass(1010);
-    EXPECT_EQ(h.renderer().renderCount, 2u);
+    EXPECT_EQ(h.renderer().renderCount(), 2u);
     EXPECT_NE(frame(), bilinear);
     h.passes(5, 10);
-    EXPECT_EQ(h.renderer().renderCount, 2u);
+    EXPECT_EQ(h.renderer().renderCount(), 2u);
 }

@@ -133,15 +133,15 @@ TEST(TPanoPanel, InitTakesColoursTitleAndSettingsFromTheRecord)
     EXPECT_DOUBLE_EQ(panel.dragInertia, 0.25);
     EXPECT_DOUBLE_EQ(panel.autoPanSpeed, -3.141592653589793 / 2);
     EXPECT_DOUBLE_EQ(panel.idleDelay, 2500);
-    EXPECT_EQ(h.renderer().interpolationMode, 1);
-    EXPECT_EQ(h.renderer().displayMode, 1);
-    EXPECT_NEAR(h.renderer().pan, 3.141592653589793 / 2, 1e-12);
+    EXPECT_EQ(h.renderer().interpolationMode(), 1);
+    EXPECT_EQ(h.renderer().displayMode(), 1);
+    EXPECT_NEAR(h.renderer().pan(), 3.141592653589793 / 2, 1e-12);
     ASSERT_TRUE(panel.frames);
     EXPECT_EQ(panel.frames->width(), 750);
     EXPECT_EQ(panel.frames->height(), 450);
     EXPECT_EQ(panel.destLeft, 125);
     EXPECT_EQ(panel.destTop, 75);
-    EXPECT_EQ(h.renderer().view, panel.frames->back());
+    EXPECT_EQ(h.renderer().destination(), panel.frames->back());
     EXPECT_TRUE(panel.renderRequest);
     EXPECT_FALSE(panel.renderThread) << "design mode runs no thread";
     panel.stop();  // nothing to stop
@@ -174,8 +174,8 @@ TEST(TPanoPanel, WithoutARecordTheDefaultRecordApplies)
     EXPECT_EQ(panel.autoPanSpeed, degreesToRadians(DEFAULT_RECORD.autoPanSpeed));
     EXPECT_EQ(panel.idleDelay, DEFAULT_RECORD.idleDelay * 1000);
     ASSERT_TRUE(panel.renderer);
-    EXPECT_EQ(panel.renderer->fovMax, degreesToRadians(DEFAULT_RECORD.fovMax));
-    EXPECT_EQ(panel.renderer->fov, degreesToRadians(DEFAULT_RECORD.startFov));
+    EXPECT_EQ(panel.renderer->fovMax(), degreesToRadians(DEFAULT_RECORD.fovMax));
+    EXPECT_EQ(panel.renderer->fov(), degreesToRadians(DEFAULT_RECORD.startFov));
 }
 
 TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)
@@ -254,7 +254,7 @@ TEST(TPanoPanel, ShowPictureLeavesNothingReadingTheOldOne)
     panel.showPicture(second.get());
     first.reset();
     ASSERT_TRUE(panel.renderer && panel.renderThread);
-    EXPECT_EQ(panel.renderer->panorama, second.get());
+    EXPECT_EQ(panel.renderer->panorama(), second.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread renders meanwhile
     EXPECT_TRUE(panel.renderThread->running());
 }

@@ -198,14 +198,14 @@ TEST_F(KernelModule, FailureLeavesARendererThatDrawsNothing)
         EXPECT_TRUE(renderer.kernelPath().empty());
         EXPECT_EQ(renderer.kernelFailure().rfind("The renderer could not be made ready: " + c.reason, 0), 0u)
             << renderer.kernelFailure();
-        EXPECT_EQ(renderer.pixelsPerRadian, 64 / TWO_PI);
-        EXPECT_EQ(renderer.fov.load(), FOV_80);
+        EXPECT_EQ(renderer.scales().pixelsPerRadian, 64 / TWO_PI);
+        EXPECT_EQ(renderer.fov(), FOV_80);
 
         renderer.attachView(&view);
         renderer.setView(1.0, 0.5, 1.0);
         renderer.renderPass();
-        EXPECT_EQ(renderer.tilt.load(), 0.5);
-        EXPECT_EQ(renderer.renderCount, 1u);
+        EXPECT_EQ(renderer.tilt(), 0.5);
+        EXPECT_EQ(renderer.renderCount(), 1u);
         for (const uint32_t pixel : pixelsOf(view))
             ASSERT_EQ(pixel, 0x00123456u);
     }
@@ -237,7 +237,8 @@ TEST_F(KernelCall, FrameRecordFollowsTheViewState)
     ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
     renderer.attachView(&view);
     renderer.setView(2.5, -0.25, 1.1);
-    renderer.interpolate = false;
+    renderer.setInterpolationMode(0);
+    renderer.updateInterpolation(16, false, false);
     renderer.renderPass();
 
     const uint32_t* words = view.getRow(0);
@@ -270,7 +271,7 @@ TEST_F(KernelCall, FrameRecordFollowsTheViewState)
     EXPECT_EQ(p.srcHeight, 24);
 
     // The kernel left 1234 in the status word; the next call again finds -1.
-    EXPECT_EQ(renderer.kernelStatus, 1234);
+    EXPECT_EQ(renderer.kernelStatus(), 1234);
     renderer.render(8, 0, 9);
     EXPECT_EQ(int32_t(view.getRow(0)[0]), -1);
 }
@@ -375,18 +376,18 @@ TEST_F(KernelModule, FrameEqualsADirectKernelCall)
         timage view(size.width, size.height, 4);
         renderer.attachView(&view);
         renderer.setView(c.pan, c.tilt, c.fov);
-        renderer.interpolationMode = c.interpolate ? 3 : 0;
+        renderer.setInterpolationMode(c.interpolate ? 3 : 0);
         renderer.updateInterpolation(16, false, false);
         renderer.renderPass();
 
         PanoramaShape shape;
         shape.spherical = c.spherical;
         KernelFrame frame(source, shape, size.width, size.height);
-        frame.setView(renderer.pan, renderer.tilt, renderer.fov, c.interpolate);
+        frame.setView(renderer.pan(), renderer.tilt(), renderer.fov(), c.interpolate);
         // The renderer's own scales, so that the comparison is of the call, not of rounding.
-        frame.params.pixelsPerRadian = renderer.pixelsPerRadian;
-        frame.params.horizonRow = renderer.horizonRow;
-        frame.params.planeScale = renderer.planeScale;
+        frame.params.pixelsPerRadian = renderer.scales().pixelsPerRadian;
+        frame.params.horizonRow = renderer.scales().horizonRow;
+        frame.params.planeScale = renderer.planeScale();
         int32_t status = -1;
         renderImage(8, 0, size.height, &status, &frame.params);
         EXPECT_EQ(pixelsOf(view), frame.destination) << c.pan << " " << c.tilt;
@@ -432,7 +433,7 @@ TEST_F(KernelModule, ReducedPictureUntilTheFullOneReplacesIt)
             return pixelsOf(view);
         };
         const auto viewOf = [](const PanoramaRender& renderer) {
-            return std::vector<double>{renderer.pan, renderer.tilt, renderer.fov};
+            return std::vector<double>{renderer.pan(), renderer.tilt(), renderer.fov()};
         };
         const std::unique_ptr<PanoramaRender> onFull = made(full, std::nullopt);
         const std::vector<uint32_t> fullFrame = frame(*onFull);
@@ -485,7 +486,7 @@ TEST_F(KernelModule, ShowsAViewFromTheRowsItReads)
         ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
         renderer.attachView(&view);
         renderer.setView(pan, tilt, fov);
-        renderer.interpolationMode = interpolate ? 3 : 0;
+        renderer.setInterpolationMode(interpolate ? 3 : 0);
         renderer.updateInterpolation(16, false, false);
         renderer.renderPass();
         const std::vector<uint32_t> wholeFrame = pixelsOf(view);
@@ -503,9 +504,10 @@ TEST_F(KernelModule, ShowsAViewFromTheRowsItReads)
     }
 }
 
-// Policies 0 to 3 and an unknown one: what interpolate becomes from either starting value, and
-// that the result tells whether it changed.
-TEST(Interpolation, FixedPolicies)
+// Policies 0 to 4 and unknown ones: what the sampling becomes from either starting value (set
+// through a fixed policy), and that the result tells whether it changed. The adaptive policy
+// (AdaptiveSampling) is bilinear while still and nearest while moving until it knows three frames.
+TEST(Interpolation, Policies)
 {
     struct Case {
         int32_t mode;
@@ -517,114 +519,38 @@ TEST(Interpolation, FixedPolicies)
         {1, false, false, 1}, {1, true, false, 0}, {1, false, true, 0},
         {2, false, false, 1}, {2, true, false, 0}, {2, false, true, 1},
         {3, false, false, 1}, {3, true, true, 1},
+        {4, false, false, 1}, {4, true, false, 0}, {4, false, true, 0},
         {5, false, false, -1}, {-1, true, true, -1},
     };
     timage panorama(8, 4, 4);
     PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, {}, 1);
+    EXPECT_TRUE(renderer.interpolates()) << "bilinear at construction";
     for (const Case& c : cases) {
         for (const bool before : {false, true}) {
-            renderer.interpolationMode = c.mode;
-            renderer.interpolate = before;
+            renderer.setInterpolationMode(before ? 3 : 0);
+            renderer.updateInterpolation(50, false, false);
+            renderer.setInterpolationMode(c.mode);
             const bool changed = renderer.updateInterpolation(50, c.interacting, c.autoRotating);
             const bool want = c.want == -1 ? before : c.want == 1;
-            EXPECT_EQ(renderer.interpolate, want) << c.mode << " " << c.interacting << c.autoRotating;
+            EXPECT_EQ(renderer.interpolates(), want) << c.mode << " " << c.interacting << c.autoRotating;
             EXPECT_EQ(changed, want != before) << c.mode;
         }
     }
 }
 
-class AdaptiveInterpolation : public testing::Test {
-protected:
-    // One moving frame of the given time, stored in the slot of the given pass count.
-    bool movingFrame(uint32_t pass, int32_t frameMs)
-    {
-        renderer.renderCount = pass;
-        return renderer.updateInterpolation(frameMs, true, false);
+// The adaptive policy keeps one frame time per pass: moving frames of one pass replace each
+// other, those of three passes make it bilinear.
+TEST(Interpolation, AdaptiveKeepsAFrameTimePerPass)
+{
+    timage panorama(8, 4, 4);
+    PanoramaRender renderer(&panorama, 0, 360, -90, 90, true, true, {}, 1);
+    renderer.setInterpolationMode(4);
+    for (int frame = 0; frame < 3; ++frame)
+        renderer.updateInterpolation(10, true, false);
+    EXPECT_FALSE(renderer.interpolates());
+    for (int pass = 0; pass < 2; ++pass) {
+        renderer.renderPass();  // no destination: counts the pass, renders nothing
+        renderer.updateInterpolation(10, true, false);
     }
-    void times(int32_t a, int32_t b, int32_t c)
-    {
-        movingFrame(0, a);
-        movingFrame(1, b);
-        movingFrame(2, c);
-    }
-
-    timage panorama{8, 4, 4};
-    PanoramaRender renderer{&panorama, 0, 360, -90, 90, true, true, {}, 1};
-};
-
-TEST_F(AdaptiveInterpolation, StillViewIsAlwaysBilinear)
-{
-    times(90, 90, 90);
-    EXPECT_FALSE(renderer.interpolate);
-    EXPECT_TRUE(renderer.updateInterpolation(500, false, false));
-    EXPECT_TRUE(renderer.interpolate);
-}
-
-TEST_F(AdaptiveInterpolation, NearestUntilThreeFramesAreKnown)
-{
-    EXPECT_TRUE(movingFrame(0, 10));  // bilinear at construction, now nearest
-    EXPECT_FALSE(renderer.interpolate);
-    EXPECT_FALSE(movingFrame(1, 10));
-    EXPECT_FALSE(renderer.interpolate);
-    EXPECT_EQ(renderer.frameTimes[2], -1);
-    EXPECT_TRUE(movingFrame(2, 10));
-    EXPECT_TRUE(renderer.interpolate);
-    // Automatic movement counts as moving as well.
-    renderer.renderCount = 0;
-    renderer.updateInterpolation(100, false, true);
-    EXPECT_EQ(renderer.frameTimes[0], 100);
-}
-
-TEST_F(AdaptiveInterpolation, MeanOfTheLastThreeFrames)
-{
-    struct Case {
-        int32_t a, b, c;
-        int want;  // -1 = unchanged
-    };
-    const Case cases[] = {
-        {30, 40, 50, 1},   // mean 40
-        {30, 50, 45, -1},  // mean 41
-        {80, 76, 75, 0},   // mean 77
-        {76, 76, 76, -1},
-        {2000000000, 2000000000, 2000000000, 0},  // no overflow in the sum
-    };
-    for (const Case& c : cases) {
-        for (const bool before : {false, true}) {
-            renderer.frameTimes[0] = c.a;
-            renderer.frameTimes[1] = c.b;
-            renderer.interpolate = before;
-            const bool changed = movingFrame(2, c.c);
-            const bool want = c.want == -1 ? before : c.want == 1;
-            EXPECT_EQ(renderer.interpolate, want) << c.a << " " << c.b << " " << c.c << " from " << before;
-            EXPECT_EQ(changed, want != before);
-        }
-    }
-}
-
-TEST_F(AdaptiveInterpolation, FrameTimeOfZeroOrLessIsNotStored)
-{
-    EXPECT_TRUE(movingFrame(0, 0));  // from bilinear at construction to nearest
-    EXPECT_FALSE(movingFrame(1, -5));
-    EXPECT_EQ(renderer.frameTimes[0], -1);
-    EXPECT_EQ(renderer.frameTimes[1], -1);
-    EXPECT_FALSE(renderer.interpolate);
-
-    times(30, 40, 50);
-    renderer.interpolate = false;
-    EXPECT_TRUE(movingFrame(0, 0));  // decided on the stored 30, 40, 50
-    EXPECT_EQ(renderer.frameTimes[0], 30);
-}
-
-TEST_F(AdaptiveInterpolation, SlotStaysInRangeWhenThePassCountWraps)
-{
-    renderer.renderCount = UINT32_MAX;  // 4294967295 = 3 x 1431655765: slot 0
-    renderer.updateInterpolation(33, true, false);
-    EXPECT_EQ(renderer.frameTimes[0], 33);
-    renderer.renderPass();  // no destination: counts the pass, renders nothing
-    EXPECT_EQ(renderer.renderCount, 0u);
-    renderer.updateInterpolation(44, true, false);
-    EXPECT_EQ(renderer.frameTimes[0], 44);
-    renderer.renderCount = UINT32_MAX - 1;  // slot 2
-    renderer.updateInterpolation(55, true, false);
-    EXPECT_EQ(renderer.frameTimes[2], 55);
+    EXPECT_TRUE(renderer.interpolates());
 }

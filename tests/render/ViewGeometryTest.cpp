@@ -34,9 +34,9 @@ struct Scene {
         renderer.attachView(&view);
     }
 
-    double pan() const { return renderer.pan.load(); }
-    double tilt() const { return renderer.tilt.load(); }
-    double fov() const { return renderer.fov.load(); }
+    double pan() const { return renderer.pan(); }
+    double tilt() const { return renderer.tilt(); }
+    double fov() const { return renderer.fov(); }
 
     int32_t column(int32_t x, int32_t y) const
     {
@@ -62,24 +62,24 @@ std::unique_ptr<Scene> sphere6000()
 TEST(ViewGeometry, ScalesOfTheFullSphere)
 {
     auto scene = sphere6000();
-    EXPECT_EQ(scene->renderer.pixelsPerRadian, 954.9296585513721);
-    EXPECT_EQ(scene->renderer.horizonRow, 1500);
+    EXPECT_EQ(scene->renderer.scales().pixelsPerRadian, 954.9296585513721);
+    EXPECT_EQ(scene->renderer.scales().horizonRow, 1500);
     scene->renderer.setView(0, 0, FOV_80);
-    EXPECT_EQ(scene->renderer.planeScale, 2.0032028107267554);
+    EXPECT_EQ(scene->renderer.planeScale(), 2.0032028107267554);
 }
 
 TEST(ViewGeometry, HorizonRowOfPartialPanoramas)
 {
     // -30 to 90 degrees: the horizon a quarter of the way down.
     Scene lowerEdge(6000, 2000, 0, 360, -30, 90, true, true);
-    EXPECT_EQ(lowerEdge.renderer.horizonRow, 500);
+    EXPECT_EQ(lowerEdge.renderer.scales().horizonRow, 500);
     // A cylinder from -50 to 50 degrees: the horizon in the middle.
     Scene cylinder(4000, 1000, 0, 360, -50, 50, false, true);
-    EXPECT_EQ(cylinder.renderer.horizonRow, 500);
+    EXPECT_EQ(cylinder.renderer.scales().horizonRow, 500);
     // Square pixels keep one scale; the cylinder's 1000 rows span its 100 degrees.
-    EXPECT_EQ(lowerEdge.renderer.verticalScale, 1.0);
-    EXPECT_NEAR(cylinder.renderer.verticalScale,
-                1000 / (2 * cylinder.renderer.pixelsPerRadian * std::tan(degreesToRadians(50))),
+    EXPECT_EQ(lowerEdge.renderer.scales().verticalScale, 1.0);
+    EXPECT_NEAR(cylinder.renderer.scales().verticalScale,
+                1000 / (2 * cylinder.renderer.scales().pixelsPerRadian * std::tan(degreesToRadians(50))),
                 1e-12);
 }
 
@@ -150,7 +150,7 @@ TEST(ViewGeometry, NonFiniteViewIsRefused)
     const double inf = std::numeric_limits<double>::infinity();
     Scene scene(4096, 2048, 0, 360, -90, 90, true, true);
     scene.renderer.setView(1.0, 0.2, 1.0);
-    const double planeScale = scene.renderer.planeScale;
+    const double planeScale = scene.renderer.planeScale();
     const double requests[][3] = {{nan, 0, 1}, {0, nan, 1}, {0, 0, nan},
                                   {inf, 0, 1}, {0, -inf, 1}, {0, 0, inf}};
     for (const auto& r : requests) {
@@ -158,7 +158,7 @@ TEST(ViewGeometry, NonFiniteViewIsRefused)
         EXPECT_EQ(scene.pan(), 1.0);
         EXPECT_EQ(scene.tilt(), 0.2);
         EXPECT_EQ(scene.fov(), 1.0);
-        EXPECT_EQ(scene.renderer.planeScale, planeScale);
+        EXPECT_EQ(scene.renderer.planeScale(), planeScale);
     }
 }
 
@@ -168,7 +168,8 @@ TEST(ViewGeometry, FullSphereHasNoLimits)
 {
     for (const int32_t height : {2048, 2050, 2000}) {
         Scene scene(4096, height, 0, 360, -90, 90, true, true);
-        scene.renderer.fovMax = degreesToRadians(170);  // room for the widest view below
+        // Room for the widest view below.
+        scene.renderer.setFovLimits(scene.renderer.fovMin(), degreesToRadians(170));
         for (const double tilt : {-HALF_PI, -1.2, 0.0, 1.0, 1.5}) {
             for (const double fov : {0.1, FOV_80, 2.8}) {
                 scene.renderer.setView(2.0, tilt, fov);
@@ -268,8 +269,8 @@ TEST(ViewGeometry, PartialPanoramaStopsShortOfAPole)
         for (int pass = 0; pass < 3; ++pass) {
             scene.renderer.setView(scene.pan(), scene.tilt(), scene.fov());
             EXPECT_LT(std::fabs(scene.tilt()), HALF_PI) << tilt;
-            EXPECT_GE(scene.fov(), scene.renderer.fovMin) << tilt;
-            EXPECT_GT(scene.renderer.planeScale, 0) << tilt;
+            EXPECT_GE(scene.fov(), scene.renderer.fovMin()) << tilt;
+            EXPECT_GT(scene.renderer.planeScale(), 0) << tilt;
         }
         EXPECT_GE(scene.row(400, 0), 0) << tilt;
         EXPECT_LT(scene.row(400, 599), 3000) << tilt;
@@ -286,16 +287,16 @@ TEST(ViewGeometry, TooNarrowViewGetsClampsOnly)
         timage view(width, height, 4);
         renderer.attachView(&view);
         renderer.setView(7.0, 2.0, 1.0);
-        EXPECT_EQ(renderer.pan.load(), 7.0 - TWO_PI);
-        EXPECT_EQ(renderer.tilt.load(), HALF_PI);
-        EXPECT_EQ(renderer.fov.load(), 1.0);
-        EXPECT_TRUE(std::isfinite(renderer.planeScale));
+        EXPECT_EQ(renderer.pan(), 7.0 - TWO_PI);
+        EXPECT_EQ(renderer.tilt(), HALF_PI);
+        EXPECT_EQ(renderer.fov(), 1.0);
+        EXPECT_TRUE(std::isfinite(renderer.planeScale()));
     }
     // A real view brings the limits back.
     timage view(800, 600, 4);
     renderer.attachView(&view);
-    EXPECT_LT(renderer.tilt.load(), HALF_PI);
-    EXPECT_GT(renderer.planeScale, 0);
+    EXPECT_LT(renderer.tilt(), HALF_PI);
+    EXPECT_GT(renderer.planeScale(), 0);
 }
 
 namespace {
@@ -342,8 +343,8 @@ TEST(VerticalExtent, NoViewShowsBeyondTheEdges)
         PanoramaRender renderer(&panorama, 0, e.panMax, e.tiltMin, e.tiltMax, e.spherical,
                                 e.wrapPan, panoMathModuleBytes(), 1);
         ASSERT_TRUE(renderer.kernelReady()) << renderer.kernelFailure();
-        renderer.fovMax = degreesToRadians(165);
-        renderer.interpolationMode = 0;  // nearest: its rounding reaches furthest out
+        renderer.setFovLimits(renderer.fovMin(), degreesToRadians(165));
+        renderer.setInterpolationMode(0);  // nearest: its rounding reaches furthest out
         renderer.updateInterpolation(16, false, false);
         timage view(320, 240, 4);
         renderer.attachView(&view);
@@ -352,14 +353,14 @@ TEST(VerticalExtent, NoViewShowsBeyondTheEdges)
                 for (const double fov : {5, 40, 90, 165}) {
                     renderer.setView(pan, degreesToRadians(tilt), degreesToRadians(fov));
                     for (int pass = 0; pass < 2; ++pass)
-                        renderer.setView(renderer.pan, renderer.tilt, renderer.fov);
+                        renderer.setView(renderer.pan(), renderer.tilt(), renderer.fov());
                     renderer.renderPass();
                     const uint32_t* pixels = view.getRow(0);
                     const int64_t outside =
                         std::count(pixels, pixels + 320 * 240, OUTSIDE_COLOUR);
                     EXPECT_EQ(outside, 0) << e.name << ": asked " << pan << " " << tilt << " "
-                                          << fov << ", shown " << renderer.tilt << " "
-                                          << radiansToDegrees(renderer.fov);
+                                          << fov << ", shown " << renderer.tilt() << " "
+                                          << radiansToDegrees(renderer.fov());
                 }
     }
 }
@@ -382,15 +383,15 @@ TEST(VerticalExtent, NoRandomViewShowsBeyondTheEdges)
         timage panorama(width, height, 4);
         PanoramaRender renderer(&panorama, 0, wrapPan ? 360 : uniform(60, 310), tiltMin, tiltMax,
                                 spherical, wrapPan, panoMathModuleBytes(), 1);
-        renderer.fovMax = degreesToRadians(165);
-        renderer.interpolationMode = uniform(0, 1) < 0.5 ? 0 : 3;
+        renderer.setFovLimits(renderer.fovMin(), degreesToRadians(165));
+        renderer.setInterpolationMode(uniform(0, 1) < 0.5 ? 0 : 3);
         renderer.updateInterpolation(16, false, false);
         timage view(int32_t(uniform(64, 560)), int32_t(uniform(32, 430)), 4);
         renderer.attachView(&view);
         for (int asked = 0; asked < 10; ++asked) {
             renderer.setView(uniform(0, 7), uniform(-1.6, 1.6), degreesToRadians(uniform(5, 165)));
             for (int pass = 0; pass < 2; ++pass)
-                renderer.setView(renderer.pan, renderer.tilt, renderer.fov);
+                renderer.setView(renderer.pan(), renderer.tilt(), renderer.fov());
             renderer.renderPass();
             const uint32_t* pixels = view.getRow(0);
             const int64_t outside = std::count(
@@ -399,7 +400,7 @@ TEST(VerticalExtent, NoRandomViewShowsBeyondTheEdges)
                                   << height << " over " << tiltMin << " .. " << tiltMax
                                   << (wrapPan ? ", closing" : "") << ", view "
                                   << view.getWidth() << "x" << view.getHeight() << " at tilt "
-                                  << renderer.tilt << " fov " << renderer.fov;
+                                  << renderer.tilt() << " fov " << renderer.fov();
         }
     }
 }

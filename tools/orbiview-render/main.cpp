@@ -192,14 +192,13 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
                 const View& view, bool bilinear)
 {
     renderer.attachView(&output);
-    const timage& picture = *renderer.panorama;
+    const timage& picture = *renderer.panorama();
     const std::atomic<bool> notCancelled{false};
     renderer.attachPyramid(ImagePyramid::build(picture.getRow(0), picture.getWidth(),
                                                picture.getHeight(), renderer.pictureCloses(),
                                                notCancelled));
-    renderer.interpolationMode = bilinear ? 3 : 0;
-    renderer.fovMin = degreesToRadians(params.fovMin);
-    renderer.fovMax = degreesToRadians(params.fovMax);
+    renderer.setInterpolationMode(bilinear ? 3 : 0);
+    renderer.setFovLimits(degreesToRadians(params.fovMin), degreesToRadians(params.fovMax));
     renderer.setView(degreesToRadians(view.pan), degreesToRadians(view.tilt),
                      degreesToRadians(view.fov));
     renderer.updateInterpolation(0, false, false);
@@ -314,7 +313,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     }
     if (error)
         exitWith(EXIT_FAILED, *error);
-    std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer.pan),
-                radiansToDegrees(renderer.tilt), radiansToDegrees(renderer.fov));
+    std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer.pan()),
+                radiansToDegrees(renderer.tilt()), radiansToDegrees(renderer.fov()));
     return 0;
 }
