@@ -14,8 +14,6 @@
 #include "orbiviewParams.h"
 
 namespace {
-constexpr auto relaxed = std::memory_order_relaxed;
-
 enum class KeyCommand {
     closeMainWindow, zoom, pan, tilt, toggleInterpolation, showFrame, playPause, fullScreen, help,
     startView,
@@ -92,8 +90,8 @@ void TPanoPanel::Dispatch(Message& message)
 
 void TPanoPanel::wakeRenderThread()
 {
-    if (renderThread)
-        renderThread->wake();
+    if (thread)
+        thread->wake();
 }
 
 void TPanoPanel::closeMainWindow()
@@ -109,31 +107,26 @@ void TPanoPanel::WMMouseDown(Message& message)
         return;
     }
     SetFocus();
-    app().showCursor(cursorIndex.load(relaxed));
+    app().showCursor(cursorIndex());
     message.result = 0;
     const uint32_t flags = keyFlags(message);
     if (!(flags & MK_LBUTTON))
         return;
     const int x = mouseX(message), y = mouseY(message);
-    pressX.store(x, relaxed);
-    pointerX.store(x, relaxed);
-    pressY.store(y, relaxed);
-    pointerY.store(y, relaxed);
-    velocityX.store(0.0, relaxed);
-    velocityY.store(0.0, relaxed);
-    playing.store(false, relaxed);
-    lastInputTime.store(nowMs(), relaxed);
-    dragging.store(true, std::memory_order_release);
-    if (OnMouseDown)
-        OnMouseDown(*this, mbLeft, flags, x, y);
-    if (OnChange)
-        OnChange(*this);
+    inputExchange.update([&](ViewInput& input) {
+        input.pressX = input.pointerX = x;
+        input.pressY = input.pointerY = y;
+        ++input.presses;  // stops a coasting view
+        input.setPlaying(false);
+        input.lastInputTime = nowMs();
+        input.dragging = true;
+    });
     Control::Dispatch(message);  // takes the mouse capture while the button is held
 }
 
 void TPanoPanel::WMMouseMove(Message& message)
 {
-    app().showCursor(cursorIndex.load(relaxed));
+    app().showCursor(cursorIndex());
     message.result = 0;
     if (!(keyFlags(message) & MK_LBUTTON))
         return;
@@ -142,12 +135,10 @@ void TPanoPanel::WMMouseMove(Message& message)
     if (isScreenSaver())
         return;
     const int x = mouseX(message), y = mouseY(message);
-    pointerX.store(x, relaxed);
-    pointerY.store(y, relaxed);
-    if (OnMouseMove)
-        OnMouseMove(*this, 0, x, y);
-    if (OnChange)
-        OnChange(*this);
+    inputExchange.update([&](ViewInput& input) {
+        input.pointerX = x;
+        input.pointerY = y;
+    });
     Control::Dispatch(message);
 }
 
@@ -155,28 +146,28 @@ void TPanoPanel::WMMouseUp(Message& message)
 {
     ReleaseCapture();
     message.result = 0;
-    if (dragging.load(relaxed))
-        lastInputTime.store(nowMs(), relaxed);
-    playing.store(false, relaxed);
-    dragging.store(false, relaxed);
+    inputExchange.update([](ViewInput& input) {
+        if (input.dragging)
+            input.lastInputTime = nowMs();
+        input.setPlaying(false);
+        input.dragging = false;
+    });
     // The velocity stays: the view coasts and brakes. The pointer stays hidden in a screen saver.
     const int16_t rest = isScreenSaver() ? crNone : NAVISIZE;
-    cursorIndex.store(rest, relaxed);
+    pointerCursor = rest;
     app().showCursor(rest);
-    if (OnChange)
-        OnChange(*this);
     Control::Dispatch(message);  // releases the capture, fires OnMouseUp
 }
 
 void TPanoPanel::WMMouseWheel(Message& message)
 {
     message.result = 0;
-    if (!renderer || dragging.load(relaxed))
+    if (!panoramaRender || inputExchange.current().dragging)
         return;
     // One step per message, whatever the delta; toward the user zooms out.
-    const double fov = renderer->fov();
-    const double zoomed = wheelDelta(message) < 0 ? fov * WHEEL_ZOOM_OUT : fov * WHEEL_ZOOM_IN;
-    setTarget(renderer->pan(), renderer->tilt(), zoomed, false);
+    ViewAngles view = inputExchange.view();
+    view.fov *= wheelDelta(message) < 0 ? WHEEL_ZOOM_OUT : WHEEL_ZOOM_IN;
+    setTarget(view, false);
 }
 
 void TPanoPanel::WMKeyPress(Message& message)
@@ -205,23 +196,21 @@ void TPanoPanel::WMKeyPress(Message& message)
             closeMainWindow();
         return;
     }
-    if (dragging.load(relaxed))
+    if (inputExchange.current().dragging)
         return;
     if (isNavigation(binding)) {
-        if (!renderer)
+        if (!panoramaRender)
             return;
-        double pan = renderer->pan();
-        double tilt = renderer->tilt();
-        double fov = renderer->fov();
-        const double step = KEY_STEP * fov;
+        ViewAngles view = inputExchange.view();
+        const double step = KEY_STEP * view.fov;
         if (binding->command == KeyCommand::zoom)
-            fov *= binding->argument;
+            view.fov *= binding->argument;
         else if (binding->command == KeyCommand::pan)
-            pan += binding->argument * step;
+            view.pan += binding->argument * step;
         else
-            tilt += binding->argument * step;
-        playing.store(false, relaxed);
-        setTarget(pan, tilt, fov, false);
+            view.tilt += binding->argument * step;
+        inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
+        setTarget(view, false);
         return;
     }
     if (repeat)
@@ -232,22 +221,23 @@ void TPanoPanel::WMKeyPress(Message& message)
             main->setFullScreen(!main->isFullScreen());
         break;
     case KeyCommand::help:
-        helpShown = !helpShown;
+        controlsShown = !controlsShown;
         Invalidate();
         break;
     case KeyCommand::startView:
-        if (renderer) {
+        if (panoramaRender) {
             const _orbiviewParams& record = params ? *params : DEFAULT_RECORD;
-            playing.store(false, relaxed);
-            setTarget(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
-                      degreesToRadians(record.startFov), true);
+            inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
+            setTarget({degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
+                       degreesToRadians(record.startFov)},
+                      true);
         }
         break;
     case KeyCommand::toggleInterpolation: toggleInterpolation(); break;
-    case KeyCommand::showFrame: presentRequest.store(true, relaxed); break;
+    case KeyCommand::showFrame: Invalidate(); break;
     case KeyCommand::playPause:
         play_pause();
-        presentRequest.store(true, relaxed);
+        Invalidate();
         break;
     default: break;
     }
@@ -260,38 +250,42 @@ void TPanoPanel::WMKeyUp(Message& message)
         closeMainWindow();
         return;
     }
-    if (!dragging.load(relaxed) && isNavigation(bindingOf(virtualKey(message))))
-        targetActive = false;
+    if (isNavigation(bindingOf(virtualKey(message))))
+        inputExchange.update([](ViewInput& input) {
+            if (!input.dragging)
+                input.dropTarget();
+        });
 }
 
-void TPanoPanel::setTarget(double pan, double tilt, double fov, bool glide)
+void TPanoPanel::setTarget(const ViewAngles& view, bool glide)
 {
-    lastInputTime.store(nowMs(), relaxed);
-    targetPan.store(pan, relaxed);
-    targetTilt.store(tilt, relaxed);
-    targetFov.store(fov, relaxed);
-    targetGlides.store(glide, relaxed);
-    targetActive = true;
+    inputExchange.update([&](ViewInput& input) {
+        input.lastInputTime = nowMs();
+        input.setTarget(view, glide);
+    });
 }
 
 void TPanoPanel::play_pause()
 {
-    // One exchange, so that the render thread's start of the rotation cannot undo the toggle.
-    bool was = playing.load(relaxed);
-    while (!playing.compare_exchange_weak(was, !was, relaxed)) {
-    }
-    lastInputTime.store(nowMs(), relaxed);
+    // Under the exchange's lock, so that the render thread's start of the rotation cannot undo
+    // the toggle.
+    inputExchange.update([](ViewInput& input) {
+        input.setPlaying(!input.playing);
+        input.lastInputTime = nowMs();
+    });
     wakeRenderThread();
 }
 
 void TPanoPanel::toggleInterpolation()
 {
-    if (renderer) {
-        const int32_t mode = renderer->interpolationMode();
-        const int32_t next = mode >= 4 ? 0 : mode + 1;
-        renderer->setInterpolationMode(next);
+    if (panoramaRender) {
+        int32_t next = 0;
+        inputExchange.update([&](ViewInput& input) {
+            next = input.interpolationMode >= 4 ? 0 : input.interpolationMode + 1;
+            input.interpolationMode = next;
+        });
         showNotice(std::string("Sampling: ") + PanoramaRender::interpolationModeName(next));
     }
-    renderRequest.store(true, relaxed);
+    inputExchange.update([](ViewInput& input) { input.renderRequested = true; });
     wakeRenderThread();
 }

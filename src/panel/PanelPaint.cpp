@@ -107,27 +107,26 @@ void copyFrame(Surface& target, const timage& frame, int left, int top)
     streamedCopiesDone();
 }
 
-// Parks the panel's render thread for the guard's life: the thread finishes its pass and waits,
-// so that the images it renders into may be replaced. The thread goes on when the guard ends,
-// however it ends.
+// Parks the render thread (when one runs) for the guard's life: the thread finishes its pass and
+// waits, so that the images it renders into may be replaced. The thread goes on when the guard
+// ends, however it ends.
 class RenderPause {
 public:
-    explicit RenderPause(TPanoPanel& panel) : panel(panel)
+    explicit RenderPause(TPanoThread* thread) : thread(thread)
     {
-        panel.pauseRequest.store(true, std::memory_order_release);
-        if (panel.renderThread)
-            panel.renderThread->waitUntilParked();
+        if (thread)
+            thread->pause();
     }
     ~RenderPause()
     {
-        panel.pauseRequest.store(false, std::memory_order_release);
-        panel.wakeRenderThread();
+        if (thread)
+            thread->resume();
     }
     RenderPause(const RenderPause&) = delete;
     RenderPause& operator=(const RenderPause&) = delete;
 
 private:
-    TPanoPanel& panel;
+    TPanoThread* const thread;
 };
 }  // namespace
 
@@ -150,16 +149,16 @@ bool TPanoPanel::fitFrames()
 {
     int32_t width = ClientWidth(), height = ClientHeight(), left = 0, top = 0;
     getDestSize(width, height, left, top, displayMode());
-    const bool kept = frames && frames->width() == width && frames->height() == height;
+    const bool kept =
+        frameImages && frameImages->width() == width && frameImages->height() == height;
     if (!kept) {
         // The old frames and their place stay when the new ones cannot be had.
-        const RenderPause pause(*this);
+        const RenderPause pause(thread.get());
         auto replacement = std::make_unique<FrameExchange>(width, height);
-        if (renderer)
-            renderer->attachView(replacement->back());
-        frames = std::move(replacement);
-        renderRequest.store(true, std::memory_order_relaxed);
-        presentRequest.store(false, std::memory_order_relaxed);
+        if (panoramaRender)
+            panoramaRender->attachView(replacement->back());
+        frameImages = std::move(replacement);
+        inputExchange.update([](ViewInput& input) { input.renderRequested = true; });
     }
     fittedWidth = ClientWidth();
     fittedHeight = ClientHeight();
@@ -170,25 +169,25 @@ bool TPanoPanel::fitFrames()
 
 void TPanoPanel::Paint()
 {
-    if (const std::exception_ptr failure = renderThread ? renderThread->takeFailure() : nullptr) {
+    if (const std::exception_ptr failure = thread ? thread->takeFailure() : nullptr) {
         closeMainWindow();  // hidden first, so that the message box is not behind a topmost form
         std::rethrow_exception(failure);
     }
     const bool resized = ClientWidth() != fittedWidth || ClientHeight() != fittedHeight;
-    if (resized && !fitFrames())
+    if (resized && !fitFrames() && panoramaRender && (designMode || rendering()))
         return;  // the thread's next render brings the picture
     WindowDC screen(*this);
     if (!screen.surface())
         return;
     // Without a renderer the frames are never rendered: the panel shows black.
     Surface& surface = *screen.surface();
-    composePanel(surface, renderer ? frames->front() : nullptr, destLeft, destTop, title,
-                 *titleFont, textColor, outlineColor);
-    if (helpShown)
-        drawControls(surface, *titleFont, textColor, outlineColor);
-    if (int32_t(noticeUntil - nowMs()) > 0) {
+    composePanel(surface, panoramaRender ? frameImages->front() : nullptr, destLeft, destTop,
+                 titleText, *titleFont, titleColor, titleOutline);
+    if (controlsShown)
+        drawControls(surface, *titleFont, titleColor, titleOutline);
+    if (int32_t(noticeEnd - nowMs()) > 0) {
         const int margin = spacing().margin;
-        drawOutlined(surface, margin, surface.height() - margin - titleFont->cellHeight(), notice,
-                     *titleFont, textColor, outlineColor);
+        drawOutlined(surface, margin, surface.height() - margin - titleFont->cellHeight(),
+                     noticeText, *titleFont, titleColor, titleOutline);
     }
 }

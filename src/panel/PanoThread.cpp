@@ -13,17 +13,16 @@
 #include "ImagePyramid.h"
 #include "PanoramaRender.h"
 #include "RowProgress.h"
-#include "TPanoPanel.h"
 #include "Truncation.h"
 #include "timage.h"
 
 namespace {
-constexpr auto relaxed = std::memory_order_relaxed;
-
 // Milliseconds from since to now on the wrapping clock. A since later than now (an input or a
-// coasting pass stored it after this pass began) counts as no time at all.
+// coasting pass stored it after this pass began) counts as no time at all; NEVER is long ago.
 uint32_t elapsedMs(uint32_t now, uint32_t since)
 {
+    if (since == ViewInput::NEVER)
+        return UINT32_MAX;
     const uint32_t difference = now - since;
     return difference > uint32_t(INT32_MAX) ? 0 : difference;
 }
@@ -41,9 +40,20 @@ double approach(double velocity, double target, double inertia, double t)
     const double change = (target - velocity) / (inertia * 0.5) * t * 0.001;
     return std::abs(change) > std::abs(target - velocity) ? target : velocity + change;
 }
+
+template <class Future>
+bool ended(const Future& decode)
+{
+    return decode.valid() && decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 }  // namespace
 
-TPanoThread::TPanoThread(TPanoPanel& panel) : panel(panel), renderer(panel.renderer.get()) {}
+TPanoThread::TPanoThread(TPanoPanel& panel)
+    : panel(panel), renderer(panel.renderer()), settings(panel.settings)
+{
+    if (settings.autoZoomFactor == 0)
+        settings.autoZoomFactor = 1.0;
+}
 
 TPanoThread::~TPanoThread()
 {
@@ -52,90 +62,262 @@ TPanoThread::~TPanoThread()
         thread.join();
     pyramidCancel.store(true, std::memory_order_relaxed);
     waitForPyramid();
-    if (panel.sourceRows)
-        panel.sourceRows->stopWaking();  // its decode outlives the loop
+    if (panel.awaited.sourceRows)
+        panel.awaited.sourceRows->stopWaking();  // its decode outlives the loop
 }
 
 void TPanoThread::start()
 {
     if (thread.joinable())
         return;
-    loopRunning.store(true, std::memory_order_release);
-    thread = std::thread([this] { Execute(); });
+    {
+        const std::lock_guard lock(mutex);
+        loopRunning = true;
+    }
+    try {
+        thread = std::thread([this] { Execute(); });
+    } catch (...) {
+        const std::lock_guard lock(mutex);
+        loopRunning = false;
+        throw;
+    }
 }
 
 void TPanoThread::terminate()
 {
-    terminateRequested.store(true, std::memory_order_release);
-    wake();
+    const std::lock_guard lock(mutex);
+    terminateRequested = true;
+    changed.notify_all();
 }
 
-void TPanoThread::waitUntilParked()
+void TPanoThread::wake()
 {
-    // A signal left over from an earlier pause may have been given before the loop last ran a
-    // pass; only one given after the request proves that the loop has seen it. The loop signals
-    // each time it is woken while parked, and checks the request again before it runs a pass.
-    interruptEvent.reset();
-    do {
-        wake();
-    } while (!interruptEvent.waitFor(PASS_MS) && running());
+    const std::lock_guard lock(mutex);
+    wakeRequested = true;
+    changed.notify_all();
+}
+
+bool TPanoThread::running() const
+{
+    const std::lock_guard lock(mutex);
+    return loopRunning;
+}
+
+std::exception_ptr TPanoThread::takeFailure()
+{
+    const std::lock_guard lock(mutex);
+    if (loopRunning)
+        return nullptr;
+    return std::exchange(failure, nullptr);
+}
+
+void TPanoThread::pause()
+{
+    std::unique_lock lock(mutex);
+    pauseRequested = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return parked || !loopRunning; });
+}
+
+void TPanoThread::resume()
+{
+    const std::lock_guard lock(mutex);
+    pauseRequested = false;
+    changed.notify_all();
 }
 
 bool TPanoThread::parkWhilePaused()
 {
-    if (terminateRequested.load(std::memory_order_acquire))
-        return false;
-    while (panel.pauseRequest.load(std::memory_order_acquire)) {
-        interruptEvent.set();
-        wakeEvent.waitFor(STILL_WAIT_MS);
-        if (terminateRequested.load(std::memory_order_acquire))
-            return false;
+    std::unique_lock lock(mutex);
+    while (pauseRequested && !terminateRequested) {
+        parked = true;
+        changed.notify_all();
+        changed.wait(lock);
     }
-    interruptEvent.reset();
-    return true;
+    parked = false;
+    // The pass about to run sees every input given so far.
+    wakeRequested = false;
+    return !terminateRequested;
 }
 
 void TPanoThread::waitForNextPass(uint32_t start, uint32_t due)
 {
     const uint32_t elapsed = nowMs() - start;
+    std::unique_lock lock(mutex);
+    const auto interrupted = [this] { return terminateRequested || pauseRequested; };
     if (due <= PASS_MS) {
+        // Paced: input does not hurry the next pass, whose drag step reads the newest pointer.
         if (elapsed < PASS_MS)
-            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_MS - elapsed));
+            changed.wait_for(lock, std::chrono::milliseconds(PASS_MS - elapsed), interrupted);
         return;
     }
     if (elapsed < due)
-        wakeEvent.waitFor(due - elapsed);
+        changed.wait_for(lock, std::chrono::milliseconds(due - elapsed),
+                         [&] { return wakeRequested || interrupted(); });
     // The time waited is no frame interval: the next pass starts the measurement afresh.
     firstPass = true;
 }
 
-std::exception_ptr TPanoThread::takeFailure()
-{
-    if (running())
-        return nullptr;
-    return std::exchange(failure, nullptr);
-}
-
 void TPanoThread::Execute()
 {
+    std::exception_ptr error;
     try {
         while (parkWhilePaused()) {
             const uint32_t start = nowMs();
             waitForNextPass(start, pass(start));
         }
     } catch (const std::exception&) {
-        failure = std::current_exception();
+        error = std::current_exception();
     } catch (...) {
-        failure = std::make_exception_ptr(Exception("The picture could not be rendered."));
+        error = std::make_exception_ptr(Exception("The picture could not be rendered."));
     }
-    loopRunning.store(false, std::memory_order_release);
-    if (failure) {
+    endLoop(error);
+}
+
+void TPanoThread::endLoop(std::exception_ptr error)
+{
+    {
+        const std::lock_guard lock(mutex);
+        failure = error;
+        loopRunning = false;
+        changed.notify_all();
+    }
+    if (error) {
         try {
             panel.Invalidate();  // the main thread's next paint shows the error
         } catch (...) {
             // The error waits for the next paint, whatever brings it.
         }
     }
+}
+
+uint32_t TPanoThread::pass(uint32_t start)
+{
+    // The order is load-bearing: the motion is decided from this pass's input and pictures, the
+    // view moves and renders once, and only then is the next pass scheduled from what moved.
+    if (!renderer)
+        return schedule(start, Motion::none, Pass{panel.inputExchange.take(start)});
+    Pass current = takeInput(start);
+    const Motion motion = decideMotion(current);
+    renderAndPublish(motion, current);
+    return schedule(start, motion, current);
+}
+
+TPanoThread::Pass TPanoThread::takeInput(uint32_t start)
+{
+    Pass current;
+    current.awaiting = awaitingPictures();
+    takePyramid();
+    measureFrameTime(start);
+    current.input = panel.inputExchange.take(start);
+    const ViewInput& input = current.input;
+    if (input.renderRequested)
+        renderAgain = true;
+    if (input.interpolationMode != renderer->interpolationMode()) {
+        renderer->setInterpolationMode(input.interpolationMode);
+        renderAgain = true;
+    }
+
+    // A drag drops a pending target; without key or wheel input it expires. A target posted
+    // meanwhile stays.
+    const uint32_t sinceInput =
+        std::min(elapsedMs(start, input.lastInputTime), elapsedMs(start, lastCoastTime));
+    current.target = input.targetActive;
+    const bool expired = !input.targetGlides && sinceInput >= TARGET_LIFETIME_MS;
+    if (current.target && (input.dragging || expired)) {
+        panel.inputExchange.lowerTarget(input.targetPosting);
+        current.target = false;
+    }
+
+    dragStep(input, current.dx, current.dy);
+    // Coasting holds the automatic rotation as input does.
+    current.idleFor =
+        std::min(elapsedMs(start, input.lastInputTime), elapsedMs(start, lastCoastTime));
+    current.idleLongEnough = current.idleFor >= settings.idleDelay;
+    return current;
+}
+
+TPanoThread::Motion TPanoThread::decideMotion(Pass& current)
+{
+    const ViewInput& input = current.input;
+    const bool idle = !input.dragging && !current.moving() && !current.target;
+    current.autoRun = (idle && settings.autoRotate && current.idleLongEnough) ||
+                      (input.playing && !input.dragging);
+    // Unless the main thread toggled or stopped it since.
+    if (current.autoRun && !input.playing)
+        panel.inputExchange.startRotation(input.playingPosting);
+
+    const bool interacting = (input.dragging && current.moving()) || current.target;
+    current.samplingChanged = renderer->updateInterpolation(
+        int32_t(std::min<uint32_t>(frameTimeMs, INT32_MAX)), interacting, current.autoRun);
+
+    if (input.dragging || (current.moving() && !current.target && !current.autoRun))
+        return Motion::drag;
+    if (current.target)
+        return Motion::target;
+    if (current.autoRun)
+        return Motion::rotation;
+    return Motion::none;
+}
+
+void TPanoThread::renderAndPublish(Motion motion, const Pass& current)
+{
+    const double pan = renderer->pan(), tilt = renderer->tilt(), fov = renderer->fov();
+    switch (motion) {
+    case Motion::drag: {
+        // Half the view's width of drag step turns the view by one field of view a second.
+        const double half = std::max(renderer->viewWidth() / 2, 1);
+        renderer->setView(pan + current.dx / half * fov * frameTimeMs * 0.001,
+                          tilt + current.dy / half * fov * frameTimeMs * 0.001, fov);
+        render();
+        break;
+    }
+    case Motion::target: {
+        const ViewInput& input = current.input;
+        if (input.targetGlides)
+            glideStep(pan, tilt, fov, input);
+        else
+            renderer->setView(input.target.pan, input.target.tilt, input.target.fov);
+        render();
+        panel.setPanoCursor(0, 0, false);
+        break;
+    }
+    case Motion::rotation: autoRotationStep(pan, tilt, fov); break;
+    case Motion::none:
+        if (renderAgain || current.samplingChanged)
+            render();
+        break;
+    }
+    panel.inputExchange.publishView({renderer->pan(), renderer->tilt(), renderer->fov()});
+}
+
+uint32_t TPanoThread::schedule(uint32_t start, Motion motion, const Pass& current)
+{
+    uint32_t due = STILL_WAIT_MS;
+    if (renderer) {
+        // A still view looks again soon while a picture is on its way (rows the view waits for
+        // wake it as they come); the pyramid's build wakes it once it is there.
+        if (current.awaiting)
+            due = PICTURE_CHECK_MS;
+        // The pyramid of the full picture is built once a frame is on screen.
+        if (!current.awaiting && !pyramidStarted && renderer->renderCount() != 0)
+            startPyramid();
+        if (motion != Motion::none || current.moving())
+            due = PASS_MS;
+        else if (settings.autoRotate && !current.idleLongEnough)
+            due = std::min(due, uint32_t(std::clamp(std::ceil(settings.idleDelay - current.idleFor),
+                                                    double(PASS_MS), double(STILL_WAIT_MS))));
+    }
+    // A repaint asked for a time (a notice ends then).
+    const uint32_t repaint = current.input.repaintAt;
+    if (repaint != ViewInput::NEVER) {
+        const int32_t left = int32_t(repaint - start);
+        if (left > 0)
+            due = std::min(due, std::max(uint32_t(left), PASS_MS));
+        else
+            panel.Invalidate();
+    }
+    return due;
 }
 
 void TPanoThread::measureFrameTime(uint32_t start)
@@ -163,29 +345,32 @@ void TPanoThread::measureFrameTime(uint32_t start)
         frameTimeMs = DEFAULT_FRAME_MS;
 }
 
-void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
+void TPanoThread::dragStep(const ViewInput& input, double& dx, double& dy)
 {
-    TPanoPanel& p = panel;
-    const double oldX = p.velocityX.load(relaxed), oldY = p.velocityY.load(relaxed);
-    if (!dragging && oldX == 0 && oldY == 0)
+    // A press since the last pass stops the view, even one already released.
+    if (input.presses != pressesSeen) {
+        pressesSeen = input.presses;
+        dragVelocity = {};
+    }
+    const double oldX = dragVelocity.x, oldY = dragVelocity.y;
+    if (!input.dragging && oldX == 0 && oldY == 0)
         return;
-    if (dragging) {
-        dx = double(p.pointerX.load(relaxed)) - p.pressX.load(relaxed);
-        dy = double(p.pointerY.load(relaxed)) - p.pressY.load(relaxed);
+    if (input.dragging) {
+        dx = double(input.pointerX) - input.pressX;
+        dy = double(input.pointerY) - input.pressY;
     } else {
-        p.lastInputTime.store(nowMs(), relaxed);  // coasting holds the automatic rotation
+        lastCoastTime = nowMs();
     }
     const double half = renderer->viewWidth() / 2;
-    const double speed = p.dragSpeed.load(relaxed);
-    dx = std::clamp(dx, -half, half) * speed;
-    dy = std::clamp(dy, -half, half) * speed;
+    dx = std::clamp(dx, -half, half) * settings.dragSpeed;
+    dy = std::clamp(dy, -half, half) * settings.dragSpeed;
     if (std::abs(dx) <= DEAD_ZONE)
         dx = 0;
     if (std::abs(dy) <= DEAD_ZONE)
         dy = 0;
-    p.setPanoCursor(truncToInt32(dx), truncToInt32(dy), dragging);
+    panel.setPanoCursor(truncToInt32(dx), truncToInt32(dy), input.dragging);
 
-    const double inertia = p.dragInertia.load(relaxed);
+    const double inertia = settings.dragInertia;
     if (inertia > 0) {
         // Without an offset the velocity brakes toward its own opposite: twice the rate.
         const bool braking = dx == 0 && dy == 0;
@@ -205,36 +390,31 @@ void TPanoThread::dragStep(bool dragging, double& dx, double& dy)
     }
     if (std::abs(dx) < REST_SPEED && std::abs(dy) < REST_SPEED)
         dx = dy = 0;
-    if (dragging || oldX != 0)
-        p.velocityX.store(!dragging && oppositeSigns(dx, oldX) ? 0.0 : dx, relaxed);
-    if (dragging || oldY != 0)
-        p.velocityY.store(!dragging && oppositeSigns(dy, oldY) ? 0.0 : dy, relaxed);
+    if (input.dragging || oldX != 0)
+        dragVelocity.x = !input.dragging && oppositeSigns(dx, oldX) ? 0.0 : dx;
+    if (input.dragging || oldY != 0)
+        dragVelocity.y = !input.dragging && oppositeSigns(dy, oldY) ? 0.0 : dy;
 }
 
 void TPanoThread::render()
 {
-    FrameExchange& frames = *panel.frames;
+    FrameExchange& frames = *panel.frameImages;
     renderer->attachView(frames.back());
     if (!viewRowsDecoded()) {
-        panel.renderRequest.store(true, relaxed);  // rendered once they are
+        renderAgain = true;  // once they are
         return;
     }
     renderer->renderPass();
     frames.publish();
-    panel.presentRequest.store(true, relaxed);
+    renderAgain = false;
+    panel.Invalidate();
 }
 
 void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
 {
-    TPanoPanel& p = panel;
     const double s = frameTimeMs * 0.001;
-    const double panSpeed = p.autoPanSpeed.load(relaxed);
-    const double tiltSpeed = p.autoTiltSpeed.load(relaxed);
-    double zoom = p.autoZoomFactor.load(relaxed);
-    if (zoom == 0) {
-        zoom = 1.0;
-        p.autoZoomFactor.store(zoom, relaxed);
-    }
+    const double panSpeed = settings.autoPanSpeed, tiltSpeed = settings.autoTiltSpeed;
+    const double zoom = settings.autoZoomFactor;
     pan += s * panSpeed;
     tilt += s * tiltSpeed;
     fov = ((zoom - 1) * s + 1) * fov;
@@ -245,23 +425,20 @@ void TPanoThread::autoRotationStep(double pan, double tilt, double fov)
     renderer->setView(pan, tilt, fov);
 
     // Bounce where the limits held the view back.
-    const double heldPan = renderer->pan();
-    const double heldTilt = renderer->tilt();
-    const double heldFov = renderer->fov();
-    if ((panSpeed < 0 && pan < heldPan) || (panSpeed > 0 && pan > heldPan))
-        p.autoPanSpeed.store(-panSpeed, relaxed);
-    if ((tiltSpeed < 0 && tilt < heldTilt) || (tiltSpeed > 0 && tilt > heldTilt))
-        p.autoTiltSpeed.store(-tiltSpeed, relaxed);
-    if ((zoom < 1 && fov < heldFov) || (zoom > 1 && fov > heldFov))
-        p.autoZoomFactor.store(1.0 / zoom, relaxed);
+    if ((panSpeed < 0 && pan < renderer->pan()) || (panSpeed > 0 && pan > renderer->pan()))
+        settings.autoPanSpeed = -panSpeed;
+    if ((tiltSpeed < 0 && tilt < renderer->tilt()) || (tiltSpeed > 0 && tilt > renderer->tilt()))
+        settings.autoTiltSpeed = -tiltSpeed;
+    if ((zoom < 1 && fov < renderer->fov()) || (zoom > 1 && fov > renderer->fov()))
+        settings.autoZoomFactor = 1.0 / zoom;
 
     render();
-    p.setPanoCursor(0, 0, false);
+    panel.setPanoCursor(0, 0, false);
 }
 
 bool TPanoThread::viewRowsDecoded()
 {
-    RowProgress* rows = panel.sourceRows.get();
+    RowProgress* rows = panel.awaited.sourceRows.get();
     if (!rows)
         return true;
     const auto needed = uint32_t(renderer->pictureRowsRead());
@@ -271,31 +448,32 @@ bool TPanoThread::viewRowsDecoded()
     return false;
 }
 
+void TPanoThread::dropSourceRows()
+{
+    TPanoPanel::AwaitedPictures& awaited = panel.awaited;
+    if (!awaited.sourceRows)
+        return;  // the full picture replaced it already
+    awaited.sourceRows->stopWaking();
+    awaited.sourceRows.reset();
+}
+
 bool TPanoThread::awaitingPictures()
 {
-    TPanoPanel& p = panel;
-    const auto ended = [](const auto& decode) {
-        return decode.valid() && decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    };
-    const auto dropSourceRows = [&] {
-        p.sourceRows->stopWaking();
-        p.sourceRows.reset();
-    };
-    if (ended(p.sourceDecode) && p.sourceDecode.get())
+    TPanoPanel::AwaitedPictures& awaited = panel.awaited;
+    if (ended(awaited.sourceDecode) && awaited.sourceDecode.get())
         dropSourceRows();
-    if (ended(p.fullPictureDecode)) {
-        p.fullPicture = p.fullPictureDecode.get();
-        if (p.fullPicture) {
-            renderer->replacePanorama(p.fullPicture.get());
-            if (p.sourceRows)
-                dropSourceRows();
-            p.renderRequest.store(true, relaxed);
+    if (ended(awaited.fullDecode)) {
+        awaited.full = awaited.fullDecode.get();
+        if (awaited.full) {
+            renderer->replacePanorama(awaited.full.get());
+            dropSourceRows();
+            renderAgain = true;
         }
     }
     // The source's decode ended short of its last row, and no full picture replaces it.
-    if (p.sourceRows && !p.sourceDecode.valid() && !p.fullPictureDecode.valid())
+    if (awaited.sourceRows && !awaited.sourceDecode.valid() && !awaited.fullDecode.valid())
         throw Exception("The panorama could not be decoded.");
-    return p.fullPictureDecode.valid() || p.sourceRows;
+    return awaited.fullDecode.valid() || awaited.sourceRows;
 }
 
 void TPanoThread::startPyramid()
@@ -327,115 +505,21 @@ void TPanoThread::takePyramid()
         return;
     if (builtPyramid) {
         renderer->attachPyramid(std::move(builtPyramid));
-        panel.renderRequest.store(true, relaxed);
+        renderAgain = true;
     }
 }
 
-uint32_t TPanoThread::pass(uint32_t start)
+void TPanoThread::glideStep(double pan, double tilt, double fov, const ViewInput& input)
 {
-    TPanoPanel& p = panel;
-    uint32_t due = STILL_WAIT_MS;
-    if (renderer) {
-        // A still view looks again soon while a picture is on its way (rows the view waits for
-        // wake it as they come); the pyramid's build wakes it once it is there.
-        const bool awaiting = awaitingPictures();
-        if (awaiting)
-            due = PICTURE_CHECK_MS;
-        takePyramid();
-        measureFrameTime(start);
-        const bool dragging = p.dragging.load(std::memory_order_acquire);
-
-        // A drag drops a pending target; without key or wheel input it expires. A target posted
-        // meanwhile stays.
-        const PostedFlag::Posting posting = p.targetActive.look();
-        bool target = PostedFlag::raised(posting);
-        const bool glides = p.targetGlides.load(relaxed);
-        const bool expired =
-            !glides && elapsedMs(start, p.lastInputTime.load(relaxed)) >= TARGET_LIFETIME_MS;
-        if (target && (dragging || expired)) {
-            p.targetActive.lowerIf(posting);
-            target = false;
-        }
-
-        const double pan = renderer->pan();
-        const double tilt = renderer->tilt();
-        const double fov = renderer->fov();
-        double dx = 0, dy = 0;
-        dragStep(dragging, dx, dy);
-
-        const bool moving = dx != 0 || dy != 0;
-        const bool idle = !dragging && !moving && !target;
-        const uint32_t lastInput = p.lastInputTime.load(relaxed);
-        const double idleDelay = p.idleDelay.load(relaxed);
-        const uint32_t idleFor = lastInput == TPanoPanel::NEVER ? UINT32_MAX : elapsedMs(start, lastInput);
-        const bool idleLongEnough = idleFor >= idleDelay;
-        bool playing = p.playing.load(relaxed);
-        const bool autoRun = (idle && p.autoRotate.load(relaxed) && idleLongEnough) ||
-                             (playing && !dragging);
-        // Unless the main thread toggled or stopped it since.
-        if (autoRun && !playing)
-            p.playing.compare_exchange_strong(playing, true, relaxed);
-
-        const bool interacting = (dragging && moving) || target;
-        const bool changed =
-            renderer->updateInterpolation(int32_t(std::min<uint32_t>(frameTimeMs, INT32_MAX)),
-                                          interacting, autoRun);
-
-        if (dragging || (moving && !target && !p.playing.load(relaxed))) {
-            // Half the view's width of drag step turns the view by one field of view a second.
-            const double half = std::max(renderer->viewWidth() / 2, 1);
-            renderer->setView(pan + dx / half * fov * frameTimeMs * 0.001,
-                              tilt + dy / half * fov * frameTimeMs * 0.001, fov);
-            render();
-        } else if (target) {
-            if (glides)
-                glideStep(pan, tilt, fov, posting);
-            else
-                renderer->setView(p.targetPan.load(relaxed), p.targetTilt.load(relaxed),
-                                  p.targetFov.load(relaxed));
-            render();
-            p.setPanoCursor(0, 0, false);
-        } else if (autoRun) {
-            autoRotationStep(pan, tilt, fov);
-        } else if (p.renderRequest.exchange(false, relaxed) || changed) {
-            render();
-        }
-
-        // The pyramid of the full picture is built once a frame is on screen.
-        if (!awaiting && !pyramidStarted && renderer->renderCount() != 0)
-            startPyramid();
-        if (dragging || moving || target || autoRun)
-            due = PASS_MS;
-        else if (p.autoRotate.load(relaxed) && !idleLongEnough)
-            due = std::min(due, uint32_t(std::clamp(std::ceil(idleDelay - idleFor),
-                                                    double(PASS_MS), double(STILL_WAIT_MS))));
-    }
-    // A repaint asked for a time (a notice ends then).
-    uint32_t repaint = p.repaintAt.load(relaxed);
-    if (repaint != TPanoPanel::NEVER) {
-        const int32_t left = int32_t(repaint - start);
-        if (left > 0)
-            due = std::min(due, std::max(uint32_t(left), PASS_MS));
-        else if (p.repaintAt.compare_exchange_strong(repaint, TPanoPanel::NEVER, relaxed))
-            p.presentRequest.store(true, relaxed);
-    }
-    if (p.presentRequest.exchange(false, relaxed))
-        p.Invalidate();
-    return due;
-}
-
-void TPanoThread::glideStep(double pan, double tilt, double fov, PostedFlag::Posting posting)
-{
-    TPanoPanel& p = panel;
-    double panDistance = p.targetPan.load(relaxed) - pan;
+    double panDistance = input.target.pan - pan;
     if (renderer->wrapsPan())
         panDistance = std::remainder(panDistance, TWO_PI);  // the shorter way round
-    const double tiltDistance = p.targetTilt.load(relaxed) - tilt;
-    const double fovDistance = p.targetFov.load(relaxed) - fov;
+    const double tiltDistance = input.target.tilt - tilt;
+    const double fovDistance = input.target.fov - fov;
     if (std::max({std::abs(panDistance), std::abs(tiltDistance), std::abs(fovDistance)}) <
         GLIDE_DONE) {
         renderer->setView(pan + panDistance, tilt + tiltDistance, fov + fovDistance);
-        p.targetActive.lowerIf(posting);
+        panel.inputExchange.lowerTarget(input.targetPosting);
         return;
     }
     const double share = 1 - std::exp(-double(frameTimeMs) / GLIDE_MS);
@@ -443,5 +527,5 @@ void TPanoThread::glideStep(double pan, double tilt, double fov, PostedFlag::Pos
                       fov + share * fovDistance);
     // Held where the limits stop it: the glide ends there.
     if (renderer->pan() == pan && renderer->tilt() == tilt && renderer->fov() == fov)
-        p.targetActive.lowerIf(posting);
+        panel.inputExchange.lowerTarget(input.targetPosting);
 }

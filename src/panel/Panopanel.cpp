@@ -2,6 +2,7 @@
 // direction cursor.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,8 @@
 #include "timage.h"
 
 namespace {
-// Shrinks an output image that one block of pixels cannot hold (the renderer and the tiled
-// transfer address no other) to the largest one of the same aspect, centred in its place; the
+// Shrinks an output image that one block of pixels cannot hold (the renderer addresses no
+// other) to the largest one of the same aspect, centred in its place; the
 // bands around it are painted black.
 void fitOneBlock(int32_t& width, int32_t& height, int32_t& left, int32_t& top)
 {
@@ -44,26 +45,23 @@ void fitOneBlock(int32_t& width, int32_t& height, int32_t& left, int32_t& top)
 
 TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params, PanelMode mode)
     : mode(mode),
-      titleFont(std::make_unique<Font>(titleFontDescription())),
       sourceImage(sourceImage),
-      params(params)
+      params(params),
+      titleFont(std::make_unique<Font>(titleFontDescription()))
 {
     SetBounds(Left, Top, 256, 256);
     SetCursor(NAVISIZE);
     // The resting cursor from the start, so that the pointer is not hidden until the first drag;
     // a screen saver hides it.
-    cursorIndex = isScreenSaver() ? crNone : NAVISIZE;
+    pointerCursor = isScreenSaver() ? crNone : NAVISIZE;
 }
 
 TPanoPanel::~TPanoPanel()
 {
-    if (renderThread) {
-        stop();
-        renderThread.reset();  // joins
-    }
-    renderer.reset();
-    frames.reset();
+    endRendering();
+    frameImages.reset();
     titleFont.reset();
+    // The decodes still running (awaited, retired) are waited for as their futures go.
 }
 
 LOGFONT TPanoPanel::titleFontDescription()
@@ -80,96 +78,104 @@ LOGFONT TPanoPanel::titleFontDescription()
 
 int32_t TPanoPanel::displayMode() const
 {
-    if (renderer)
-        return renderer->displayMode();
+    if (panoramaRender)
+        return panoramaRender->displayMode();
     return params ? params->displayMode : 0;
+}
+
+bool TPanoPanel::rendering() const
+{
+    return thread && thread->running();
+}
+
+void TPanoPanel::endRendering()
+{
+    // Only one renderer may exist at a time, and the thread drives it.
+    thread.reset();  // joined
+    panoramaRender.reset();
 }
 
 void TPanoPanel::init()
 {
     const _orbiviewParams& record = params ? *params : DEFAULT_RECORD;
-    textColor = swapRedBlue(uint32_t(record.textColor));
-    outlineColor = swapRedBlue(uint32_t(record.outlineColor));
-    title = std::string(titleText(record));
-    dragInertia = record.dragInertia;
-    dragSpeed = record.dragSpeed;
-    autoRotate = record.autoRotate != 0;
-    autoPanSpeed = degreesToRadians(record.autoPanSpeed);
-    autoTiltSpeed = degreesToRadians(record.autoTiltSpeed);
-    autoZoomFactor = record.autoZoomFactor;
-    idleDelay = record.idleDelay * 1000.0;
-    if (!frames) {
+    titleColor = swapRedBlue(uint32_t(record.textColor));
+    titleOutline = swapRedBlue(uint32_t(record.outlineColor));
+    titleText = std::string(::titleText(record));
+    settings = {record.dragInertia,
+                record.dragSpeed,
+                record.autoRotate != 0,
+                degreesToRadians(record.autoPanSpeed),
+                degreesToRadians(record.autoTiltSpeed),
+                record.autoZoomFactor,
+                record.idleDelay * 1000.0};
+    if (!frameImages) {
         int32_t width = ClientWidth(), height = ClientHeight();
         getDestSize(width, height, destLeft, destTop, record.displayMode);
-        frames = std::make_unique<FrameExchange>(width, height);
+        frameImages = std::make_unique<FrameExchange>(width, height);
     }
-    // Only one renderer may exist at a time, and the old thread drives the old one.
-    renderThread.reset();
-    renderer.reset();
+    endRendering();
 
     if (sourceImage && sourceImage->getWidth() > 0 && sourceImage->getHeight() > 0) {
         auto made = std::make_unique<PanoramaRender>(sourceImage, record.panMin, record.panMax,
                                                      record.tiltMin, record.tiltMax,
                                                      record.spherical != 0, record.wrapPan != 0,
-                                                     fullPictureSize);
+                                                     awaited.fullSize);
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
-        made->attachView(frames->back());
+        made->attachView(frameImages->back());
         made->setInterpolationMode(record.interpolationMode);
         made->setFovLimits(degreesToRadians(record.fovMin), degreesToRadians(record.fovMax));
         made->setView(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
                       degreesToRadians(record.startFov));
         made->setDisplayMode(record.displayMode);
-        renderer = std::move(made);
+        inputExchange.publishView({made->pan(), made->tilt(), made->fov()});
+        panoramaRender = std::move(made);
     }
-    renderRequest = true;
+    inputExchange.update([&](ViewInput& input) {
+        input.interpolationMode = record.interpolationMode;
+        input.renderRequested = true;
+    });
     if (!designMode) {
-        renderThread = std::make_unique<TPanoThread>(*this);
-        renderThread->start();
+        thread = std::make_unique<TPanoThread>(*this);
+        thread->start();
     }
 }
 
-void TPanoPanel::awaitFullPicture(PixelSize size, std::future<std::unique_ptr<timage>> picture)
+void TPanoPanel::setPicture(const timage* picture, AwaitedPictures next)
 {
-    fullPictureSize = size;
-    fullPictureDecode = std::move(picture);
-}
-
-void TPanoPanel::awaitSourceRows(std::shared_ptr<RowProgress> rows, std::future<bool> decode)
-{
-    sourceRows = std::move(rows);
-    sourceDecode = std::move(decode);
+    sourceImage = picture;
+    awaited = std::move(next);
 }
 
 void TPanoPanel::showNotice(std::string text)
 {
-    notice = std::move(text);
-    noticeUntil = nowMs() + NOTICE_MS;
-    repaintAt.store(noticeUntil, std::memory_order_relaxed);
+    noticeText = std::move(text);
+    noticeEnd = nowMs() + NOTICE_MS;
+    inputExchange.update([&](ViewInput& input) { input.repaintAt = noticeEnd; });
     Invalidate();
     wakeRenderThread();
 }
 
-void TPanoPanel::showPicture(const timage* picture)
+void TPanoPanel::showPicture(const timage* picture, AwaitedPictures next)
 {
-    renderThread.reset();  // joined
-    renderer.reset();
-    fullPictureDecode = {};
-    fullPicture.reset();
-    fullPictureSize.reset();
-    sourceRows.reset();
-    sourceDecode = {};
-    sourceImage = picture;
+    endRendering();
+    // The decodes of the picture before end on their own; those that have ended are let go.
+    std::erase_if(retired, [](const AwaitedPictures& old) {
+        const auto running = [](const auto& decode) {
+            return decode.valid() &&
+                   decode.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        };
+        return !running(old.fullDecode) && !running(old.sourceDecode);
+    });
+    retired.push_back(std::move(awaited));
+    setPicture(picture, std::move(next));
     init();
 }
 
 void TPanoPanel::stop()
 {
-    if (!renderThread)
-        return;
-    // Parked at the top of its loop, the thread touches no shared data until it ends.
-    pauseRequest.store(true, std::memory_order_release);
-    renderThread->terminate();
+    if (thread)
+        thread->terminate();
 }
 
 void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,
@@ -192,7 +198,7 @@ void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int
 void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)
 {
     if (isScreenSaver()) {
-        cursorIndex = crNone;
+        pointerCursor = crNone;
         return;
     }
     int16_t index = NAVISIZE;
@@ -209,6 +215,6 @@ void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)
         else
             index = 4 * x > a ? CRRIGHTUP : -4 * x > a ? CRLEFTUP : CRUP;
     }
-    cursorIndex = index;
+    pointerCursor = index;
     SetCursor(index);
 }

@@ -173,9 +173,21 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
     return -1;
 }
 
+// The decodes of a load that the panel awaits.
+TPanoPanel::AwaitedPictures awaitedPictures(PanoramaLoad& load)
+{
+    TPanoPanel::AwaitedPictures awaited;
+    awaited.fullSize = load.fullSize;
+    awaited.fullDecode = std::move(load.full);
+    awaited.sourceRows = std::move(load.firstRows);
+    awaited.sourceDecode = std::move(load.firstDecode);
+    return awaited;
+}
+
 // A picture dropped on the bare viewer's window, opened in place of the one shown: with the
-// command line's record options and the picture's own defaults, in the window as it is. A file
-// that cannot be shown leaves the view as it was; the Exception says why.
+// command line's record options and the picture's own defaults, in the window as it is. It is
+// decoded as at the start, off the main thread: a large one shows its reduced picture while the
+// rest is decoded. A file that cannot be shown leaves the view as it was; the Exception says why.
 void openInPlace(Player& player, const std::string& path)
 {
     InputFile input = readInputFile(path);
@@ -191,12 +203,12 @@ void openInPlace(Player& player, const std::string& path)
     if (std::optional<std::string> error =
             recordForPicture(size.width, size.height, player.options, record))
         throw Exception(*error);
-    std::unique_ptr<timage> picture = decodeJpeg(input.bytes);
-    if (!picture)
+    PanoramaLoad load = startPanoramaLoad(std::move(input.bytes)).get();
+    if (!load.first)
         throw Exception("The picture in " + fileNameOf(path) + " could not be decoded.");
     *player.params = record;
-    player.viewerPanel->showPicture(picture.get());
-    player.panorama = std::move(picture);  // nothing reads the one before any more
+    player.viewerPanel->showPicture(load.first.get(), awaitedPictures(load));
+    player.panorama = std::move(load.first);  // nothing reads the one before any more
     player.pictureName = captionNameOf(path);
     player.mainForm->renamed(player.pictureName);
 }
@@ -222,12 +234,8 @@ void makeViewer(Player& player, const WindowSystem& windowSystem, std::vector<ui
     player.panel = std::make_unique<TPanoPanel>(
         nullptr, &params, params.screenSaver ? PanelMode::ScreenSaver : PanelMode::Viewer);
     PanoramaLoad load = panorama.get();
+    player.panel->setPicture(load.first.get(), awaitedPictures(load));
     player.panorama = std::move(load.first);
-    player.panel->sourceImage = player.panorama.get();
-    if (load.firstRows)
-        player.panel->awaitSourceRows(std::move(load.firstRows), std::move(load.firstDecode));
-    if (load.fullSize)
-        player.panel->awaitFullPicture(*load.fullSize, std::move(load.full));
     app().CreateForm(player.mainForm, params, *player.panel, preview, player.pictureName);
     player.viewerPanel = player.panel.get();
     if (!preview)

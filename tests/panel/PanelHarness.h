@@ -65,7 +65,14 @@ struct PanelHarness {
         thread = std::make_unique<TPanoThread>(*panel);
     }
 
-    PanoramaRender& renderer() const { return *panel->renderer; }
+    PanoramaRender& renderer() const { return *panel->renderer(); }
+    // The panel's input as the next pass takes it, and a change of it as a handler makes one.
+    ViewInput input() const { return panel->input().current(); }
+    template <class Change>
+    void changeInput(Change&& change)
+    {
+        panel->input().update(change);
+    }
     // One pass at the time at (the clock reads at meanwhile); returns when the next is due. A
     // pyramid whose build the pass began is built before it returns: the next pass takes it.
     uint32_t pass(uint32_t at)

@@ -89,19 +89,19 @@ TEST_F(InputTest, KeyMap)
     const double pan = 90 * DEGREE, tilt = 10 * DEGREE, fov = 60 * DEGREE;
     const double step = 0.025 * fov;
     for (const Case& c : cases) {
-        panel.targetActive = false;
-        panel.playing = true;
+        h.changeInput([](ViewInput& input) { input.dropTarget(); });
+        h.changeInput([](ViewInput& input) { input.setPlaying(true); });
         h.clock.now = h.clock.now + 1;
         h.send(keyDown(c.key));
-        EXPECT_TRUE(panel.targetActive) << "key " << c.key;
-        EXPECT_FALSE(panel.playing) << "key " << c.key;
-        EXPECT_EQ(panel.lastInputTime, h.clock.now) << "key " << c.key;
-        EXPECT_DOUBLE_EQ(panel.targetPan, pan + c.panSteps * step) << "key " << c.key;
-        EXPECT_DOUBLE_EQ(panel.targetTilt, tilt + c.tiltSteps * step) << "key " << c.key;
-        EXPECT_DOUBLE_EQ(panel.targetFov, fov * c.fovFactor) << "key " << c.key;
+        EXPECT_TRUE(h.input().targetActive) << "key " << c.key;
+        EXPECT_FALSE(h.input().playing) << "key " << c.key;
+        EXPECT_EQ(h.input().lastInputTime, h.clock.now) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(h.input().target.pan, pan + c.panSteps * step) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(h.input().target.tilt, tilt + c.tiltSteps * step) << "key " << c.key;
+        EXPECT_DOUBLE_EQ(h.input().target.fov, fov * c.fovFactor) << "key " << c.key;
 
         h.send(keyUp(c.key));
-        EXPECT_FALSE(panel.targetActive) << "released " << c.key;
+        EXPECT_FALSE(h.input().targetActive) << "released " << c.key;
     }
     EXPECT_EQ(mainForm.closeRequests, 0);
 }
@@ -110,28 +110,23 @@ TEST_F(InputTest, OtherKeysSetNoTarget)
 {
     for (const uint16_t key : {uint16_t('Q'), uint16_t('I'), uint16_t('T'), vk::RETURN, vk::SPACE}) {
         h.send(keyDown(key));
-        EXPECT_FALSE(panel.targetActive) << "key " << key;
+        EXPECT_FALSE(h.input().targetActive) << "key " << key;
     }
-    panel.targetActive = true;
+    h.changeInput([](ViewInput& input) { input.setTarget(input.target, false); });
     h.send(keyUp('Q'));
-    EXPECT_TRUE(panel.targetActive) << "only a navigation key's release ends the target";
+    EXPECT_TRUE(h.input().targetActive) << "only a navigation key's release ends the target";
 }
 
 TEST_F(InputTest, RepeatsActOnlyOnNavigationKeys)
 {
     h.send(keyDown(vk::RIGHT, true));
-    EXPECT_TRUE(panel.targetActive);
+    EXPECT_TRUE(h.input().targetActive);
 
-    const int32_t mode = h.renderer().interpolationMode();
+    const int32_t mode = h.input().interpolationMode;
     h.send(keyDown('I', true));
-    EXPECT_EQ(h.renderer().interpolationMode(), mode);
+    EXPECT_EQ(h.input().interpolationMode, mode);
     h.send(keyDown(vk::SPACE, true));
-    EXPECT_FALSE(panel.playing);
-    panel.presentRequest = false;
-    h.send(keyDown('T', true));
-    EXPECT_FALSE(panel.presentRequest);
-    h.send(keyDown('T'));
-    EXPECT_TRUE(panel.presentRequest);
+    EXPECT_FALSE(h.input().playing);
 }
 
 // Holding Right: each repeat moves the target on by 2.5 percent of the field of view, and the
@@ -146,9 +141,9 @@ TEST_F(InputTest, HeldArrowKeyMovesTheViewEveryRepeat)
         EXPECT_DOUBLE_EQ(h.renderer().pan(), expected) << "repeat " << i;
     }
     h.passes(1, 669);  // 699 ms after the last repeat
-    EXPECT_TRUE(panel.targetActive);
+    EXPECT_TRUE(h.input().targetActive);
     h.passes(1, 1);
-    EXPECT_FALSE(panel.targetActive) << "700 ms after the last repeat";
+    EXPECT_FALSE(h.input().targetActive) << "700 ms after the last repeat";
 }
 
 TEST_F(InputTest, WheelStepsOnePerMessage)
@@ -162,20 +157,20 @@ TEST_F(InputTest, WheelStepsOnePerMessage)
         {960, WHEEL_ZOOM_IN},   {0, WHEEL_ZOOM_IN},
     };
     for (const Case& c : cases) {
-        panel.targetActive = false;
+        h.changeInput([](ViewInput& input) { input.dropTarget(); });
         h.send(wheelMessage(0, c.delta, 10, 10));
-        EXPECT_TRUE(panel.targetActive) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(panel.targetFov, h.renderer().fov() * c.factor) << "delta " << c.delta;
-        EXPECT_DOUBLE_EQ(panel.targetPan, h.renderer().pan());
-        EXPECT_DOUBLE_EQ(panel.targetTilt, h.renderer().tilt());
+        EXPECT_TRUE(h.input().targetActive) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(h.input().target.fov, h.renderer().fov() * c.factor) << "delta " << c.delta;
+        EXPECT_DOUBLE_EQ(h.input().target.pan, h.renderer().pan());
+        EXPECT_DOUBLE_EQ(h.input().target.tilt, h.renderer().tilt());
     }
 }
 
 TEST_F(InputTest, WheelStepHoldsTheRotationWhileItsTargetIsPending)
 {
-    panel.playing = true;
+    h.changeInput([](ViewInput& input) { input.setPlaying(true); });
     h.send(wheelMessage(0, 120, 10, 10));
-    EXPECT_TRUE(panel.playing) << "the wheel leaves the rotation flag alone";
+    EXPECT_TRUE(h.input().playing) << "the wheel leaves the rotation flag alone";
     const double fov = h.renderer().fov();
     const double pan = h.renderer().pan();
     h.passes(1, 10);
@@ -191,60 +186,46 @@ TEST_F(InputTest, WheelAndKeysAreIgnoredWhileDragging)
     h.send(leftDown(50, 50));
     h.send(wheelMessage(0, 120, 50, 50));
     h.send(keyDown(vk::RIGHT));
-    EXPECT_FALSE(panel.targetActive);
-    panel.targetActive = true;
+    EXPECT_FALSE(h.input().targetActive);
+    h.changeInput([](ViewInput& input) { input.setTarget(input.target, false); });
     h.send(keyUp(vk::RIGHT));
-    EXPECT_TRUE(panel.targetActive) << "a release while dragging changes nothing";
+    EXPECT_TRUE(h.input().targetActive) << "a release while dragging changes nothing";
 }
 
 TEST_F(InputTest, DragFromPressToRelease)
 {
-    int downs = 0, moves = 0, changes = 0;
-    panel.OnMouseDown = [&](TPanoPanel&, int button, uint32_t shift, int x, int y) {
-        ++downs;
-        EXPECT_EQ(button, mbLeft);
-        EXPECT_EQ(shift, MK_LBUTTON | MK_SHIFT);
-        EXPECT_EQ(x, 100);
-        EXPECT_EQ(y, 40);
-    };
-    panel.OnMouseMove = [&](TPanoPanel&, uint32_t, int, int) { ++moves; };
-    panel.OnChange = [&](TPanoPanel&) { ++changes; };
-
     h.passes(5, 10);
-    panel.velocityX = 7;
-    panel.playing = true;
+    h.thread->setVelocity({7, 0});
+    h.changeInput([](ViewInput& input) { input.setPlaying(true); });
     h.send(mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 100, 40));
-    EXPECT_TRUE(panel.dragging);
-    EXPECT_FALSE(panel.playing);
-    EXPECT_EQ(panel.velocityX, 0.0);
-    EXPECT_EQ(panel.pressX, 100);
-    EXPECT_EQ(panel.pointerY, 40);
-    EXPECT_EQ(panel.lastInputTime, h.clock.now);
+    EXPECT_TRUE(h.input().dragging);
+    EXPECT_FALSE(h.input().playing);
+    EXPECT_EQ(h.input().pressX, 100);
+    EXPECT_EQ(h.input().pointerY, 40);
+    EXPECT_EQ(h.input().lastInputTime, h.clock.now);
 
     h.send(leftMove(150, 40));
-    EXPECT_EQ(panel.pointerX, 150);
+    EXPECT_EQ(h.input().pointerX, 150);
     h.passes(1, 10);
-    EXPECT_NEAR(panel.velocityX, 2.8, 1e-12);  // 50 x 1.4, approached over 10 ms of 250
-    EXPECT_EQ(panel.cursorIndex, TPanoPanel::CRRIGHT);
+    // 50 x 1.4, approached from 0 (the press stopped the coasting) over 10 ms of 250.
+    EXPECT_NEAR(h.thread->velocity().x, 2.8, 1e-12);
+    EXPECT_EQ(panel.cursorIndex(), TPanoPanel::CRRIGHT);
 
     h.send(leftUp(150, 40));
-    EXPECT_FALSE(panel.dragging);
-    EXPECT_EQ(panel.cursorIndex, TPanoPanel::NAVISIZE);
-    EXPECT_NEAR(panel.velocityX, 2.8, 1e-12) << "the release keeps the velocity: it coasts";
+    EXPECT_FALSE(h.input().dragging);
+    EXPECT_EQ(panel.cursorIndex(), TPanoPanel::NAVISIZE);
+    EXPECT_NEAR(h.thread->velocity().x, 2.8, 1e-12) << "the release keeps the velocity: it coasts";
     h.passes(1, 10);
-    EXPECT_NEAR(panel.velocityX, 2.8 * 0.92, 1e-12);
-    EXPECT_EQ(downs, 1);
-    EXPECT_EQ(moves, 1);
-    EXPECT_EQ(changes, 3);
+    EXPECT_NEAR(h.thread->velocity().x, 2.8 * 0.92, 1e-12);
 }
 
 TEST_F(InputTest, MovesWithoutTheLeftButtonRecordNothing)
 {
     h.send(mouseMessage(msg::WM_MOUSEMOVE, 0, 30, 30));
     h.send(mouseMessage(msg::WM_MOUSEMOVE, MK_RBUTTON, 30, 30));
-    EXPECT_EQ(panel.pointerX, -1);
+    EXPECT_EQ(h.input().pointerX, -1);
     h.send(mouseMessage(msg::WM_RBUTTONDOWN, MK_RBUTTON, 30, 30));
-    EXPECT_FALSE(panel.dragging);
+    EXPECT_FALSE(h.input().dragging);
 }
 
 // The second press of a double click starts no drag; the release still ends the drag state
@@ -254,46 +235,45 @@ TEST_F(InputTest, DoubleClickStartsNoDrag)
     h.send(leftDown(10, 10));
     h.send(leftUp(10, 10));
     h.send(mouseMessage(msg::WM_LBUTTONDBLCLK, MK_LBUTTON, 10, 10));
-    EXPECT_FALSE(panel.dragging);
-    panel.playing = true;
+    EXPECT_FALSE(h.input().dragging);
+    h.changeInput([](ViewInput& input) { input.setPlaying(true); });
     h.send(leftUp(10, 10));
-    EXPECT_FALSE(panel.playing);
-    EXPECT_FALSE(panel.dragging);
+    EXPECT_FALSE(h.input().playing);
+    EXPECT_FALSE(h.input().dragging);
 }
 
 TEST_F(InputTest, PlayPauseTogglesForGoodWithoutIdleRotation)
 {
     h.passes(1, 10);
     h.send(keyDown(vk::SPACE));
-    EXPECT_TRUE(panel.presentRequest);
     h.passes(1000, 10);
-    EXPECT_TRUE(panel.playing);
+    EXPECT_TRUE(h.input().playing);
     h.send(keyDown(vk::RETURN));
     h.passes(1000, 10);
-    EXPECT_FALSE(panel.playing);
+    EXPECT_FALSE(h.input().playing);
 }
 
 TEST(PanelInput, PlayPausePausesOnlyForTheIdleDelayWithIdleRotation)
 {
     PanelHarness h;  // automatic rotation after 5 s
     h.pass(1000);
-    ASSERT_TRUE(h.panel->playing);
+    ASSERT_TRUE(h.input().playing);
     h.send(keyDown(vk::SPACE));
-    EXPECT_FALSE(h.panel->playing);
+    EXPECT_FALSE(h.input().playing);
     h.pass(1000 + 4999);
-    EXPECT_FALSE(h.panel->playing);
+    EXPECT_FALSE(h.input().playing);
     h.pass(1000 + 5000);
-    EXPECT_TRUE(h.panel->playing);
+    EXPECT_TRUE(h.input().playing);
 }
 
 TEST_F(InputTest, InterpolationCycle)
 {
     std::vector<int32_t> modes;
     for (int i = 0; i < 5; ++i) {
-        panel.renderRequest = false;
+        h.changeInput([](ViewInput& input) { input.renderRequested = false; });
         h.send(keyDown('I'));
-        EXPECT_TRUE(panel.renderRequest);
-        modes.push_back(h.renderer().interpolationMode());
+        EXPECT_TRUE(h.input().renderRequested);
+        modes.push_back(h.input().interpolationMode);
     }
     EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2, 3, 4}));  // from the record's 4
 
@@ -301,7 +281,7 @@ TEST_F(InputTest, InterpolationCycle)
     for (int i = 0; i < 10; ++i)
         h.send(keyDown('I', true));
     h.send(keyUp('I'));
-    EXPECT_EQ(h.renderer().interpolationMode(), 0) << "a held key changes the mode once";
+    EXPECT_EQ(h.input().interpolationMode, 0) << "a held key changes the mode once";
 }
 
 TEST_F(InputTest, EscapeAndBackspaceCloseEvenWhileDragging)
@@ -325,10 +305,10 @@ TEST_F(InputTest, DesktopKeys)
     EXPECT_FALSE(mainForm.isFullScreen());
     EXPECT_EQ(mainForm.borderStyle, BorderStyle::bsSizeable) << "the border returns";
 
-    panel.playing = false;
+    h.changeInput([](ViewInput& input) { input.setPlaying(false); });
     h.send(keyMessage(msg::CN_KEYDOWN, vk::RETURN, KEY_ALT_BIT));
     EXPECT_TRUE(mainForm.isFullScreen());
-    EXPECT_FALSE(panel.playing) << "Alt+Enter is not the rotation's Enter";
+    EXPECT_FALSE(h.input().playing) << "Alt+Enter is not the rotation's Enter";
     h.send(keyDown(vk::ESCAPE));
     EXPECT_FALSE(mainForm.isFullScreen());
     EXPECT_EQ(mainForm.closeRequests, 0) << "Escape left full screen only";
@@ -336,26 +316,26 @@ TEST_F(InputTest, DesktopKeys)
     EXPECT_EQ(mainForm.closeRequests, 1);
 
     h.send(keyDown(vk::F1));
-    EXPECT_TRUE(panel.helpShown);
+    EXPECT_TRUE(panel.helpShown());
     h.send(keyDown(vk::OEM_2));
-    EXPECT_FALSE(panel.helpShown);
+    EXPECT_FALSE(panel.helpShown());
 
     h.renderer().setView(0.5, -0.2, 1.5);
-    panel.playing = true;
+    h.changeInput([](ViewInput& input) { input.setPlaying(true); });
     h.send(keyDown(vk::HOME));
-    EXPECT_TRUE(panel.targetActive);
-    EXPECT_TRUE(panel.targetGlides);
-    EXPECT_FALSE(panel.playing);
-    EXPECT_DOUBLE_EQ(panel.targetPan, 90 * DEGREE);
-    EXPECT_DOUBLE_EQ(panel.targetTilt, 10 * DEGREE);
-    EXPECT_DOUBLE_EQ(panel.targetFov, 60 * DEGREE);
+    EXPECT_TRUE(h.input().targetActive);
+    EXPECT_TRUE(h.input().targetGlides);
+    EXPECT_FALSE(h.input().playing);
+    EXPECT_DOUBLE_EQ(h.input().target.pan, 90 * DEGREE);
+    EXPECT_DOUBLE_EQ(h.input().target.tilt, 10 * DEGREE);
+    EXPECT_DOUBLE_EQ(h.input().target.fov, 60 * DEGREE);
     h.send(keyDown(vk::LEFT));
-    EXPECT_FALSE(panel.targetGlides) << "a key target is taken at once";
+    EXPECT_FALSE(h.input().targetGlides) << "a key target is taken at once";
 
     h.send(keyDown('I'));
-    EXPECT_EQ(panel.notice, "Sampling: nearest");
-    EXPECT_EQ(panel.noticeUntil, h.clock.now + NOTICE_MS);
-    EXPECT_EQ(panel.repaintAt, panel.noticeUntil) << "the render thread repaints when it ends";
+    EXPECT_EQ(panel.notice(), "Sampling: nearest");
+    EXPECT_EQ(panel.noticeUntil(), h.clock.now + NOTICE_MS);
+    EXPECT_EQ(h.input().repaintAt, panel.noticeUntil()) << "the render thread repaints when it ends";
 }
 
 TEST_F(ScreenSaverInputTest, ClosesOnKeysAndLeftPresses)
@@ -369,24 +349,24 @@ TEST_F(ScreenSaverInputTest, ClosesOnKeysAndLeftPresses)
     EXPECT_EQ(mainForm.closeRequests, 2);
     h.send(leftDown(10, 10));
     EXPECT_EQ(mainForm.closeRequests, 3);
-    EXPECT_FALSE(panel.dragging);
+    EXPECT_FALSE(h.input().dragging);
     h.send(wheelMessage(0, 120, 10, 10));
     EXPECT_EQ(mainForm.closeRequests, 3);
-    EXPECT_TRUE(panel.targetActive) << "the wheel zooms as usual";
+    EXPECT_TRUE(h.input().targetActive) << "the wheel zooms as usual";
 }
 
 // A button held since before the saver started: no press point, so no drag.
 TEST_F(ScreenSaverInputTest, IgnoresAMoveWithAStalePress)
 {
     h.send(leftMove(300, 200));
-    EXPECT_FALSE(panel.dragging);
-    EXPECT_EQ(panel.pointerX, -1);
+    EXPECT_FALSE(h.input().dragging);
+    EXPECT_EQ(h.input().pointerX, -1);
     EXPECT_EQ(mainForm.closeRequests, 0);
     const double pan = h.renderer().pan();
     h.passes(3, 10);
     EXPECT_EQ(h.renderer().pan(), pan);
     h.send(leftUp(300, 200));
-    EXPECT_EQ(panel.cursorIndex, -1) << "the pointer stays hidden";
+    EXPECT_EQ(panel.cursorIndex(), -1) << "the pointer stays hidden";
 }
 
 TEST(PanelInput, WithoutARendererNavigationDoesNothing)
@@ -398,6 +378,6 @@ TEST(PanelInput, WithoutARendererNavigationDoesNothing)
     panel.Dispatch(right);
     Message interpolation = keyDown('I');
     panel.Dispatch(interpolation);
-    EXPECT_FALSE(panel.targetActive);
-    EXPECT_TRUE(panel.renderRequest);
+    EXPECT_FALSE(panel.input().current().targetActive);
+    EXPECT_TRUE(panel.input().current().renderRequested);
 }

@@ -70,6 +70,15 @@ struct Box {
 // Pixel stores come from the non-throwing array new; while this is set it refuses them.
 std::atomic<bool> refusePixelStores{false};
 
+// Ends the panel's render thread and waits until it has ended: the renderer is then the test's
+// to read.
+void stopRendering(TPanoPanel& panel)
+{
+    panel.stop();
+    while (panel.renderThread()->running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Waits for done, at most ten seconds; whether it came.
 template <class Condition>
 bool eventually(Condition done)
@@ -242,18 +251,18 @@ TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
     TPanoThread thread(*panel);
     ASSERT_EQ(panel->ClientWidth(), 160);
 
-    EXPECT_EQ(panel->fittedWidth, 0);
-    const FrameExchange* const madeByInit = panel->frames.get();
+    EXPECT_EQ(panel->placement().fittedWidth, 0);
+    const FrameExchange* const madeByInit = panel->frames();
     const int presents = backend.presentCount(form);
     EXPECT_EQ(backend.pumpPaints(), 1);  // the paint after showing
-    EXPECT_EQ(panel->fittedWidth, 160);
-    EXPECT_EQ(panel->fittedHeight, 120);
-    EXPECT_EQ(panel->frames.get(), madeByInit) << "the frames fit: kept";
-    EXPECT_EQ(panel->frames->width(), 120);
-    EXPECT_EQ(panel->frames->height(), 90);
-    EXPECT_EQ(panel->renderer->destination(), panel->frames->back());
+    EXPECT_EQ(panel->placement().fittedWidth, 160);
+    EXPECT_EQ(panel->placement().fittedHeight, 120);
+    EXPECT_EQ(panel->frames(), madeByInit) << "the frames fit: kept";
+    EXPECT_EQ(panel->frames()->width(), 120);
+    EXPECT_EQ(panel->frames()->height(), 90);
+    EXPECT_EQ(panel->renderer()->destination(), panel->frames()->back());
     EXPECT_EQ(backend.presentCount(form), presents + 1) << "the kept frame is drawn at once";
-    EXPECT_TRUE(panel->renderRequest) << "init's request to render stays";
+    EXPECT_TRUE(panel->input().current().renderRequested) << "init's request to render stays";
 
     thread.pass(1000);
     const int invalidated = backend.invalidateCount(form);
@@ -262,8 +271,8 @@ TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
     EXPECT_EQ(backend.presentCount(form), presents + 2);
 
     Surface expected(160, 120);
-    composePanel(expected, panel->frames->front(), 20, 15, "Harbour", titleFont(),
-                 panel->textColor, panel->outlineColor);
+    composePanel(expected, panel->frames()->front(), 20, 15, "Harbour", titleFont(),
+                 panel->textColor(), panel->outlineColor());
     const Surface& shown = *backend.surface(form);
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
@@ -272,16 +281,16 @@ TEST(TPanoPanelPaint, FirstPaintKeepsTheFramesThenFramesArePresented)
 
     // A new size that the frames do not fit: new frames, and nothing drawn until the thread has
     // rendered into them.
-    panel->renderRequest = false;
+    panel->input().update([](ViewInput& input) { input.renderRequested = false; });
     const int beforeResize = backend.presentCount(form);
     backend.resize(form, 200, 100);
     EXPECT_EQ(backend.pumpPaints(), 1);
-    EXPECT_EQ(panel->fittedWidth, 200);
-    EXPECT_EQ(panel->frames->width(), 150);
-    EXPECT_EQ(panel->frames->height(), 75);
-    EXPECT_EQ(panel->renderer->destination(), panel->frames->back());
+    EXPECT_EQ(panel->placement().fittedWidth, 200);
+    EXPECT_EQ(panel->frames()->width(), 150);
+    EXPECT_EQ(panel->frames()->height(), 75);
+    EXPECT_EQ(panel->renderer()->destination(), panel->frames()->back());
     EXPECT_EQ(backend.presentCount(form), beforeResize) << "nothing drawn in the resize paint";
-    EXPECT_TRUE(panel->renderRequest);
+    EXPECT_TRUE(panel->input().current().renderRequested);
 }
 
 // Many size changes while the real render thread renders: each one parks the thread, replaces
@@ -297,7 +306,7 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
     form.Show();
     panel->init();
-    ASSERT_TRUE(panel->renderThread);
+    ASSERT_TRUE(panel->renderThread());
 
     // Drag meanwhile, so that the thread moves the view in every pass.
     Message press = mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 10, 10);
@@ -313,16 +322,15 @@ TEST(TPanoPanelPaint, ResizeStormWhileTheThreadRenders)
     }
     backend.resize(form, 240, 160);
     backend.pumpPaints();
-    EXPECT_TRUE(panel->renderThread->running());
-    EXPECT_EQ(panel->frames->width(), 240);
-    EXPECT_EQ(panel->frames->height(), 135);
-    EXPECT_EQ(panel->destTop, 12);
+    EXPECT_TRUE(panel->renderThread()->running());
+    EXPECT_EQ(panel->frames()->width(), 240);
+    EXPECT_EQ(panel->frames()->height(), 135);
+    EXPECT_EQ(panel->placement().destTop, 12);
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
-    panel->stop();
-    panel->renderThread.reset();  // joined: the renderer is ours to read
-    EXPECT_EQ(panel->renderer->viewWidth(), 240);
-    EXPECT_EQ(panel->renderer->viewHeight(), 135);
+    stopRendering(*panel);
+    EXPECT_EQ(panel->renderer()->viewWidth(), 240);
+    EXPECT_EQ(panel->renderer()->viewHeight(), 135);
 }
 
 // A new size whose output image cannot be had: the error leaves Paint for the message loop, the
@@ -347,14 +355,12 @@ TEST(TPanoPanelPaint, AFrameThatCannotBeHadLeavesTheThreadRunning)
         EXPECT_STREQ(error.what(), "There is not enough memory for a picture of 120 x 90 pixels.");
     }
     refusePixelStores = false;
-    EXPECT_FALSE(panel->pauseRequest);
-    EXPECT_EQ(panel->frames->width(), 100) << "the old frames stay";
+    EXPECT_EQ(panel->frames()->width(), 100) << "the old frames stay";
 
     EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
-    EXPECT_TRUE(panel->renderThread->running());
-    panel->stop();
-    panel->renderThread.reset();  // joined: the renderer is ours to read
-    EXPECT_EQ(panel->renderer->viewWidth(), panel->frames->width()) << "it renders into the frames";
+    EXPECT_TRUE(panel->renderThread()->running());
+    stopRendering(*panel);
+    EXPECT_EQ(panel->renderer()->viewWidth(), panel->frames()->width()) << "it renders into the frames";
 }
 
 // An error that ends the render thread (here its clock fails) reaches the message loop through
@@ -376,7 +382,7 @@ TEST(TPanoPanelPaint, AnErrorOfTheRenderThreadIsShownAndClosesTheMainForm)
         return 1000u;
     });
     panel->init();
-    EXPECT_TRUE(eventually([&] { return !panel->renderThread->running(); }));
+    EXPECT_TRUE(eventually([&] { return !panel->renderThread()->running(); }));
     setClockForTesting({});
 
     // Should the form stay open, the loop is ended here and the test fails instead of hanging.

@@ -56,11 +56,10 @@ TEST(TPanoThread, AutomaticRotationStartsInTheFirstPass)
 {
     PanelHarness h;
     h.pass(1000);
-    EXPECT_TRUE(h.panel->playing);
+    EXPECT_TRUE(h.input().playing);
     EXPECT_NEAR(h.renderer().pan(), 0.005 * TWO_DEGREES_PER_SECOND, 1e-15);
     EXPECT_EQ(h.renderer().renderCount(), 1u);
-    EXPECT_FALSE(h.panel->presentRequest) << "the repaint was requested";
-    EXPECT_EQ(h.panel->cursorIndex, TPanoPanel::NAVISIZE);
+    EXPECT_EQ(h.panel->cursorIndex(), TPanoPanel::NAVISIZE);
 }
 
 TEST(TPanoThread, WithoutAutomaticRotationTheViewStaysStill)
@@ -71,8 +70,8 @@ TEST(TPanoThread, WithoutAutomaticRotationTheViewStaysStill)
     h.passes(20, 10);
     EXPECT_EQ(h.renderer().renderCount(), 2u) << "and one more once the pyramid is there";
     EXPECT_EQ(h.renderer().pan(), 0.0);
-    EXPECT_FALSE(h.panel->playing);
-    EXPECT_FALSE(h.panel->renderRequest);
+    EXPECT_FALSE(h.input().playing);
+    EXPECT_FALSE(h.input().renderRequested);
 }
 
 TEST(TPanoThread, AutomaticRotationBouncesAtTheEndsOfAPartialPanorama)
@@ -80,15 +79,15 @@ TEST(TPanoThread, AutomaticRotationBouncesAtTheEndsOfAPartialPanorama)
     PanelHarness h(partialRecord(), 240, 120);
     double lowest = 10, highest = -10;
     std::vector<double> turns;  // pan where the direction changed
-    double speed = h.panel->autoPanSpeed;
+    double speed = h.thread->rotation().autoPanSpeed;
     for (int i = 0; i < 1200; ++i) {
         h.passes(1, 100);
         const double pan = h.renderer().pan();
         lowest = std::min(lowest, pan);
         highest = std::max(highest, pan);
-        if (h.panel->autoPanSpeed != speed) {
+        if (h.thread->rotation().autoPanSpeed != speed) {
             turns.push_back(pan);
-            speed = h.panel->autoPanSpeed;
+            speed = h.thread->rotation().autoPanSpeed;
         }
     }
     ASSERT_GE(turns.size(), 2u);
@@ -107,7 +106,7 @@ TEST(TPanoThread, AutomaticRotationWrapsOnAFullPanorama)
     h.passes(20, 100);
     EXPECT_LT(h.renderer().pan(), 4 * DEGREE);
     EXPECT_GT(h.renderer().pan(), 1 * DEGREE);
-    EXPECT_GT(h.panel->autoPanSpeed, 0.0);
+    EXPECT_GT(h.thread->rotation().autoPanSpeed, 0.0);
 }
 
 TEST(TPanoThread, AutoZoomFactorZeroCountsAsOne)
@@ -117,7 +116,7 @@ TEST(TPanoThread, AutoZoomFactorZeroCountsAsOne)
     PanelHarness h(record);
     const double fov = h.renderer().fov();
     h.passes(3, 10);
-    EXPECT_EQ(h.panel->autoZoomFactor, 1.0);
+    EXPECT_EQ(h.thread->rotation().autoZoomFactor, 1.0);
     EXPECT_DOUBLE_EQ(h.renderer().fov(), fov);
 }
 
@@ -126,11 +125,10 @@ TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
     PanelHarness h(stillRecord());
     h.passes(5, 10);
     ASSERT_EQ(h.thread->frameTime(), 10u);
-    h.panel->velocityX = 100.0;
-    h.panel->velocityY = -20.0;
+    h.thread->setVelocity({100.0, -20.0});
     double expectedX = 100.0, expectedY = -20.0;
     int passes = 0;
-    while (h.panel->velocityX != 0.0 && passes < 1000) {
+    while (h.thread->velocity().x != 0.0 && passes < 1000) {
         const double panBefore = h.renderer().pan();
         const uint32_t at = h.passes(1, 10);
         ++passes;
@@ -138,15 +136,15 @@ TEST(TPanoThread, CoastingLosesEightPercentPerTenMillisecondPass)
         expectedY *= 0.92;
         if (std::abs(expectedX) < 0.5 && std::abs(expectedY) < 0.5)
             expectedX = expectedY = 0;
-        ASSERT_NEAR(h.panel->velocityX, expectedX, 1e-9) << "pass " << passes;
-        ASSERT_NEAR(h.panel->velocityY, expectedY, 1e-9) << "pass " << passes;
-        EXPECT_EQ(h.panel->lastInputTime, at) << "coasting holds the automatic rotation";
+        ASSERT_NEAR(h.thread->velocity().x, expectedX, 1e-9) << "pass " << passes;
+        ASSERT_NEAR(h.thread->velocity().y, expectedY, 1e-9) << "pass " << passes;
+        EXPECT_EQ(h.thread->lastCoast(), at) << "coasting holds the automatic rotation";
         if (expectedX != 0) {
             EXPECT_NEAR(h.renderer().pan() - panBefore, expectedX / 100 * 80 * DEGREE * 0.01, 1e-12);
         }
     }
     EXPECT_EQ(passes, 64);  // 100 x 0.92^n falls below 0.5 at n = 64
-    EXPECT_EQ(h.panel->velocityY, 0.0);
+    EXPECT_EQ(h.thread->velocity().y, 0.0);
 }
 
 TEST(TPanoThread, AStallMakesTheFrameTimeLargeForFourPasses)
@@ -185,17 +183,19 @@ TEST_P(TPanoThreadDrag, OffsetBecomesVelocity)
     PanelHarness h(record);  // a 200 pixel wide view: offsets clamp at 100
     h.passes(5, 10);
     TPanoPanel& p = *h.panel;
-    p.pressX = 100;
-    p.pressY = 50;
-    p.pointerX = 100 + c.offsetX;
-    p.pointerY = 50 + c.offsetY;
-    p.dragging = true;
+    h.changeInput([&](ViewInput& input) {
+        input.pressX = 100;
+        input.pressY = 50;
+        input.pointerX = 100 + c.offsetX;
+        input.pointerY = 50 + c.offsetY;
+        input.dragging = true;
+    });
     const double panBefore = h.renderer().pan(), tiltBefore = h.renderer().tilt();
     const uint32_t rendersBefore = h.renderer().renderCount();
     h.passes(1, 10);
-    EXPECT_NEAR(p.velocityX, c.velocityX, 1e-12);
-    EXPECT_NEAR(p.velocityY, c.velocityY, 1e-12);
-    EXPECT_EQ(p.cursorIndex, c.cursor);
+    EXPECT_NEAR(h.thread->velocity().x, c.velocityX, 1e-12);
+    EXPECT_NEAR(h.thread->velocity().y, c.velocityY, 1e-12);
+    EXPECT_EQ(p.cursorIndex(), c.cursor);
     EXPECT_EQ(h.renderer().renderCount(), rendersBefore + 1) << "a drag renders every pass";
     const double turn = 80 * DEGREE * 0.01 / 100;
     EXPECT_NEAR(h.renderer().pan() - panBefore, c.velocityX * turn, 1e-12);
@@ -222,20 +222,22 @@ TEST(TPanoThread, ReleaseBrakesTheVelocityOrStopsItWithoutInertia)
         PanelHarness h(record);
         h.passes(5, 10);
         TPanoPanel& p = *h.panel;
-        p.pressX = 100;
-        p.pointerX = 150;
-        p.pressY = p.pointerY = 50;
-        p.dragging = true;
+        h.changeInput([&](ViewInput& input) {
+            input.pressX = 100;
+            input.pointerX = 150;
+            input.pressY = input.pointerY = 50;
+            input.dragging = true;
+        });
         h.passes(30, 10);
-        const double dragged = p.velocityX;
+        const double dragged = h.thread->velocity().x;
         ASSERT_GT(dragged, 10.0);
-        p.dragging = false;
+        h.changeInput([&](ViewInput& input) { input.dragging = false; });
         h.passes(1, 10);
         if (inertia > 0)
-            EXPECT_NEAR(p.velocityX, dragged * 0.92, 1e-9);
+            EXPECT_NEAR(h.thread->velocity().x, dragged * 0.92, 1e-9);
         else
-            EXPECT_EQ(p.velocityX, 0.0);
-        EXPECT_EQ(p.cursorIndex, TPanoPanel::NAVISIZE);
+            EXPECT_EQ(h.thread->velocity().x, 0.0);
+        EXPECT_EQ(p.cursorIndex(), TPanoPanel::NAVISIZE);
     }
 }
 
@@ -245,14 +247,15 @@ TEST(TPanoThread, LongInertiaStepsDoNotOvershoot)
 {
     PanelHarness h(stillRecord());
     h.passes(5, 10);
-    TPanoPanel& p = *h.panel;
-    p.pressX = 100;
-    p.pointerX = 150;
-    p.pressY = p.pointerY = 50;
-    p.dragging = true;
+    h.changeInput([&](ViewInput& input) {
+        input.pressX = 100;
+        input.pointerX = 150;
+        input.pressY = input.pointerY = 50;
+        input.dragging = true;
+    });
     h.passes(1, 5000);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(p.velocityX, 70.0);
+        EXPECT_DOUBLE_EQ(h.thread->velocity().x, 70.0);
         h.passes(1, 10);
     }
 }
@@ -261,40 +264,42 @@ TEST(TPanoThread, TargetIsAppliedUntilItExpiresAfter700Ms)
 {
     PanelHarness h;
     h.passes(3, 10);
-    TPanoPanel& p = *h.panel;
-    const uint32_t input = h.clock.now;
-    p.lastInputTime = input;
-    p.playing = false;
-    p.targetPan = 0.5;
-    p.targetTilt = 0.25;
-    p.targetFov = 1.0;
-    p.targetActive = true;
-    h.pass(input + 10);
+    const uint32_t inputTime = h.clock.now;
+    h.changeInput([&](ViewInput& input) {
+        input.lastInputTime = inputTime;
+        input.setPlaying(false);
+        input.target.pan = 0.5;
+        input.target.tilt = 0.25;
+        input.target.fov = 1.0;
+        input.setTarget(input.target, false);
+    });
+    h.pass(inputTime + 10);
     EXPECT_DOUBLE_EQ(h.renderer().pan(), 0.5);
     EXPECT_DOUBLE_EQ(h.renderer().tilt(), 0.25);
     EXPECT_DOUBLE_EQ(h.renderer().fov(), 1.0);
-    EXPECT_FALSE(p.playing) << "a pending target holds the rotation";
+    EXPECT_FALSE(h.input().playing) << "a pending target holds the rotation";
     const uint32_t renders = h.renderer().renderCount();
-    h.pass(input + 699);
-    EXPECT_TRUE(p.targetActive);
+    h.pass(inputTime + 699);
+    EXPECT_TRUE(h.input().targetActive);
     EXPECT_EQ(h.renderer().renderCount(), renders + 1) << "re-applied every pass";
-    h.pass(input + 700);
-    EXPECT_FALSE(p.targetActive);
+    h.pass(inputTime + 700);
+    EXPECT_FALSE(h.input().targetActive);
 }
 
 TEST(TPanoThread, DraggingDropsThePendingTarget)
 {
     PanelHarness h(stillRecord());
-    TPanoPanel& p = *h.panel;
-    p.lastInputTime = h.clock.now.load();
-    p.targetPan = 1.0;
-    p.targetFov = 1.0;
-    p.targetActive = true;
-    p.pressX = p.pointerX = 100;
-    p.pressY = p.pointerY = 50;
-    p.dragging = true;
+    h.changeInput([&](ViewInput& input) {
+        input.lastInputTime = h.clock.now.load();
+        input.target.pan = 1.0;
+        input.target.fov = 1.0;
+        input.setTarget(input.target, false);
+        input.pressX = input.pointerX = 100;
+        input.pressY = input.pointerY = 50;
+        input.dragging = true;
+    });
     h.passes(1, 10);
-    EXPECT_FALSE(p.targetActive);
+    EXPECT_FALSE(h.input().targetActive);
     EXPECT_EQ(h.renderer().pan(), 0.0);
 }
 
@@ -304,31 +309,33 @@ TEST(TPanoThread, InputLaterThanThePassStartCountsAsJustNow)
 {
     PanelHarness h;
     h.passes(3, 10);
-    TPanoPanel& p = *h.panel;
-    p.playing = false;
+    h.changeInput([&](ViewInput& input) { input.setPlaying(false); });
     const uint32_t start = h.clock.now + 10;
-    p.lastInputTime = start + 3;
-    p.targetPan = 1.0;
-    p.targetFov = 1.0;
-    p.targetActive = true;
+    h.changeInput([&](ViewInput& input) {
+        input.lastInputTime = start + 3;
+        input.target.pan = 1.0;
+        input.target.fov = 1.0;
+        input.setTarget(input.target, false);
+    });
     h.pass(start);
-    EXPECT_TRUE(p.targetActive);
-    p.targetActive = false;
+    EXPECT_TRUE(h.input().targetActive);
+    h.changeInput([&](ViewInput& input) { input.dropTarget(); });
     h.pass(start + 1);
-    EXPECT_FALSE(p.playing);
+    EXPECT_FALSE(h.input().playing);
 }
 
 TEST(TPanoThread, RotationResumesAfterTheIdleDelay)
 {
     PanelHarness h;
     h.pass(1000);
-    TPanoPanel& p = *h.panel;
-    p.playing = false;
-    p.lastInputTime = 1000;
+    h.changeInput([&](ViewInput& input) {
+        input.setPlaying(false);
+        input.lastInputTime = 1000;
+    });
     h.pass(5999);
-    EXPECT_FALSE(p.playing);
+    EXPECT_FALSE(h.input().playing);
     h.pass(6000);
-    EXPECT_TRUE(p.playing);
+    EXPECT_TRUE(h.input().playing);
 }
 
 TEST(TPanoThread, RenderRequestRendersOnce)
@@ -336,10 +343,10 @@ TEST(TPanoThread, RenderRequestRendersOnce)
     PanelHarness h(stillRecord());
     h.passes(3, 10);
     const uint32_t renders = h.renderer().renderCount();
-    h.panel->renderRequest = true;
+    h.changeInput([](ViewInput& input) { input.renderRequested = true; });
     h.passes(3, 10);
     EXPECT_EQ(h.renderer().renderCount(), renders + 1);
-    EXPECT_FALSE(h.panel->renderRequest);
+    EXPECT_FALSE(h.input().renderRequested);
 }
 
 // While the view moves the next pass is due after PASS_MS; a still view waits for input, and
@@ -355,8 +362,8 @@ TEST(TPanoThread, TheNextPassIsDueByWhatMoves)
         uint32_t passAt, due;
     };
     const Case cases[] = {
-        {"still, no rotation", false, TPanoPanel::NEVER, false, false, 2000, STILL},
-        {"rotating", true, TPanoPanel::NEVER, false, false, 2000, PACED},
+        {"still, no rotation", false, ViewInput::NEVER, false, false, 2000, STILL},
+        {"rotating", true, ViewInput::NEVER, false, false, 2000, PACED},
         {"idle delay far off", true, 1000, false, false, 2000, STILL},
         {"idle delay 200 ms off", true, 1000, false, false, 5800, 200},
         {"idle delay nearly over", true, 1000, false, false, 5996, PACED},
@@ -370,15 +377,19 @@ TEST(TPanoThread, TheNextPassIsDueByWhatMoves)
         record.idleDelay = 5;
         record.dragInertia = 1;
         PanelHarness h(record);
-        TPanoPanel& p = *h.panel;
         h.pass(1000);
-        p.playing = false;
-        p.lastInputTime = c.lastInput;
-        p.targetActive = c.target;
+        h.changeInput([&](ViewInput& input) {
+            input.setPlaying(false);
+            input.lastInputTime = c.lastInput;
+            if (c.target)
+                input.setTarget(input.target, false);
+            else
+                input.dropTarget();
+        });
         if (c.target)
-            p.targetPan = 0.5;
+            h.changeInput([&](ViewInput& input) { input.target.pan = 0.5; });
         if (c.coasting)
-            p.velocityX = 50.0;
+            h.thread->setVelocity({50.0, h.thread->velocity().y});
         EXPECT_EQ(h.pass(c.passAt), c.due) << c.name;
     }
 }
@@ -391,14 +402,14 @@ TEST(TPanoThread, AGlideReachesItsTarget)
     TPanoPanel& p = *h.panel;
     h.pass(1000);
     h.renderer().setView(6.0, 0.3, 1.2);
-    p.setTarget(0.2, -0.1, 1.0, true);
+    p.setTarget({0.2, -0.1, 1.0}, true);
     h.pass(1010);
     const double firstPan = h.renderer().pan();
     EXPECT_GT(firstPan, 6.0) << "across pan 0, not back through pi";
     EXPECT_LT(h.renderer().tilt(), 0.3);
-    for (uint32_t at = 1020; at < 3000 && p.targetActive; at += 10)
+    for (uint32_t at = 1020; at < 3000 && h.input().targetActive; at += 10)
         h.pass(at);
-    EXPECT_FALSE(p.targetActive);
+    EXPECT_FALSE(h.input().targetActive);
     EXPECT_NEAR(h.renderer().pan(), 0.2, 1e-9);
     EXPECT_NEAR(h.renderer().tilt(), -0.1, 1e-9);
     EXPECT_NEAR(h.renderer().fov(), 1.0, 1e-9);
@@ -408,13 +419,12 @@ TEST(TPanoThread, AGlideReachesItsTarget)
 TEST(TPanoThread, RepaintsWhenANoticeEnds)
 {
     PanelHarness h(stillRecord());
-    TPanoPanel& p = *h.panel;
     h.pass(1000);
-    p.repaintAt = 1300;
+    h.changeInput([&](ViewInput& input) { input.repaintAt = 1300; });
     EXPECT_EQ(h.pass(1100), 200u);
-    EXPECT_EQ(p.repaintAt, 1300u);
+    EXPECT_EQ(h.input().repaintAt, 1300u);
     h.pass(1300);
-    EXPECT_EQ(p.repaintAt, TPanoPanel::NEVER) << "the repaint was asked for";
+    EXPECT_EQ(h.input().repaintAt, ViewInput::NEVER) << "the repaint was asked for";
     EXPECT_EQ(h.pass(1310), STILL_WAIT_MS);
 }
 
@@ -431,24 +441,27 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
         panel.SetBounds(0, 0, 200, 100);
         panel.designMode = true;
         std::promise<std::unique_ptr<timage>> decode;
-        panel.awaitFullPicture({360, 180}, decode.get_future());
+        TPanoPanel::AwaitedPictures awaited;
+        awaited.fullSize = PixelSize{360, 180};
+        awaited.fullDecode = decode.get_future();
+        panel.setPicture(reduced.get(), std::move(awaited));
         panel.init();
         TPanoThread thread(panel);
         EXPECT_LT(thread.pass(1000), STILL_WAIT_MS) << "it looks again soon";
-        EXPECT_EQ(panel.renderer->panorama(), reduced.get());
-        const double pan = panel.renderer->pan(), fov = panel.renderer->fov();
+        EXPECT_EQ(panel.renderer()->panorama(), reduced.get());
+        const double pan = panel.renderer()->pan(), fov = panel.renderer()->fov();
         if (fails) {
             decode.set_exception(std::make_exception_ptr(Exception("no memory")));
             EXPECT_THROW(thread.pass(1010), Exception);
             continue;
         }
         decode.set_value(std::move(full));
-        const uint32_t renders = panel.renderer->renderCount();
+        const uint32_t renders = panel.renderer()->renderCount();
         EXPECT_EQ(thread.pass(1010), STILL_WAIT_MS);
-        EXPECT_EQ(panel.renderer->panorama(), fullPicture);
-        EXPECT_EQ(panel.renderer->renderCount(), renders + 1) << "rendered from the full picture";
-        EXPECT_EQ(panel.renderer->pan(), pan);
-        EXPECT_EQ(panel.renderer->fov(), fov);
+        EXPECT_EQ(panel.renderer()->panorama(), fullPicture);
+        EXPECT_EQ(panel.renderer()->renderCount(), renders + 1) << "rendered from the full picture";
+        EXPECT_EQ(panel.renderer()->pan(), pan);
+        EXPECT_EQ(panel.renderer()->fov(), fov);
     }
 }
 
@@ -479,11 +492,15 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
         auto rows = std::make_shared<RowProgress>();
         std::promise<bool> sourceDecode;
         std::promise<std::unique_ptr<timage>> fullDecode;
-        panel.awaitSourceRows(rows, sourceDecode.get_future());
-        panel.awaitFullPicture({360, 180}, fullDecode.get_future());
+        TPanoPanel::AwaitedPictures awaited;
+        awaited.sourceRows = rows;
+        awaited.sourceDecode = sourceDecode.get_future();
+        awaited.fullSize = PixelSize{360, 180};
+        awaited.fullDecode = fullDecode.get_future();
+        panel.setPicture(reduced.get(), std::move(awaited));
         panel.init();
         TPanoThread thread(panel);
-        PanoramaRender& renderer = *panel.renderer;
+        PanoramaRender& renderer = *panel.renderer();
 
         thread.pass(1000);
         const auto needed = uint32_t(renderer.pictureRowsRead());
@@ -498,7 +515,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
         if (c.sourceCompletes) rows->finished(90);
         sourceDecode.set_value(c.sourceCompletes);
         thread.pass(1030);
-        EXPECT_EQ(panel.sourceRows == nullptr, c.sourceCompletes);
+        EXPECT_EQ(panel.awaitedPictures().sourceRows == nullptr, c.sourceCompletes);
         auto full = c.fullDecodes ? patternImage(360, 180) : nullptr;
         const timage* fullPicture = full.get();
         fullDecode.set_value(std::move(full));
@@ -508,7 +525,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
         }
         EXPECT_EQ(thread.pass(1040), STILL_WAIT_MS);
         EXPECT_EQ(renderer.panorama(), c.fullDecodes ? fullPicture : reduced.get());
-        EXPECT_EQ(panel.sourceRows, nullptr);
+        EXPECT_EQ(panel.awaitedPictures().sourceRows, nullptr);
     }
 }
 
@@ -521,7 +538,7 @@ TEST(TPanoThread, RendersOnceMoreWhenThePyramidArrives)
     record.startFov = 150;
     PanelHarness h(record, 2048, 1024, 200, 100);
     const auto frame = [&] {
-        const timage* front = h.panel->frames->front();
+        const timage* front = h.panel->frames()->front();
         return std::vector<uint32_t>(front->getRow(0),
                                      front->getRow(0) + front->getWidth() * front->getHeight());
     };

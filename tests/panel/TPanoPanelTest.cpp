@@ -95,22 +95,22 @@ TEST(TPanoPanel, DirectionCursor)
     TPanoPanel panel(nullptr, nullptr);
     for (const Case& c : cases) {
         panel.setPanoCursor(c.dx, c.dy, c.dragging);
-        EXPECT_EQ(panel.cursorIndex.load(), c.index) << c.dx << ", " << c.dy;
+        EXPECT_EQ(panel.cursorIndex(), c.index) << c.dx << ", " << c.dy;
         EXPECT_EQ(panel.GetCursor(), c.index) << c.dx << ", " << c.dy;
     }
 }
 
 TEST(TPanoPanel, ThePointerShowsTheRestingCursorFromTheStartExceptInAScreenSaver)
 {
-    EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex.load(), TPanoPanel::NAVISIZE);
-    EXPECT_EQ(TPanoPanel(nullptr, nullptr, PanelMode::ScreenSaver).cursorIndex.load(), crNone);
+    EXPECT_EQ(TPanoPanel(nullptr, nullptr).cursorIndex(), TPanoPanel::NAVISIZE);
+    EXPECT_EQ(TPanoPanel(nullptr, nullptr, PanelMode::ScreenSaver).cursorIndex(), crNone);
 }
 
 TEST(TPanoPanel, ScreenSaverHidesThePointerAndLeavesTheCursorProperty)
 {
     TPanoPanel panel(nullptr, nullptr, PanelMode::ScreenSaver);
     panel.setPanoCursor(41, 10, true);
-    EXPECT_EQ(panel.cursorIndex.load(), -1);
+    EXPECT_EQ(panel.cursorIndex(), -1);
     EXPECT_EQ(panel.GetCursor(), TPanoPanel::NAVISIZE);
 }
 
@@ -127,23 +127,23 @@ TEST(TPanoPanel, InitTakesColoursTitleAndSettingsFromTheRecord)
     record.startPan = 90;
     PanelHarness h(record, 360, 180, 1001, 601);
     TPanoPanel& panel = *h.panel;
-    EXPECT_EQ(panel.textColor, 0x000000FFu);
-    EXPECT_EQ(panel.outlineColor, 0x00563412u);
-    EXPECT_EQ(panel.title, "Harbour");
-    EXPECT_DOUBLE_EQ(panel.dragInertia, 0.25);
-    EXPECT_DOUBLE_EQ(panel.autoPanSpeed, -3.141592653589793 / 2);
-    EXPECT_DOUBLE_EQ(panel.idleDelay, 2500);
-    EXPECT_EQ(h.renderer().interpolationMode(), 1);
+    EXPECT_EQ(panel.textColor(), 0x000000FFu);
+    EXPECT_EQ(panel.outlineColor(), 0x00563412u);
+    EXPECT_EQ(panel.title(), "Harbour");
+    EXPECT_DOUBLE_EQ(panel.settings.dragInertia, 0.25);
+    EXPECT_DOUBLE_EQ(panel.settings.autoPanSpeed, -3.141592653589793 / 2);
+    EXPECT_DOUBLE_EQ(panel.settings.idleDelay, 2500);
+    EXPECT_EQ(h.panel->input().current().interpolationMode, 1);
     EXPECT_EQ(h.renderer().displayMode(), 1);
     EXPECT_NEAR(h.renderer().pan(), 3.141592653589793 / 2, 1e-12);
-    ASSERT_TRUE(panel.frames);
-    EXPECT_EQ(panel.frames->width(), 750);
-    EXPECT_EQ(panel.frames->height(), 450);
-    EXPECT_EQ(panel.destLeft, 125);
-    EXPECT_EQ(panel.destTop, 75);
-    EXPECT_EQ(h.renderer().destination(), panel.frames->back());
-    EXPECT_TRUE(panel.renderRequest);
-    EXPECT_FALSE(panel.renderThread) << "design mode runs no thread";
+    ASSERT_TRUE(panel.frames());
+    EXPECT_EQ(panel.frames()->width(), 750);
+    EXPECT_EQ(panel.frames()->height(), 450);
+    EXPECT_EQ(panel.placement().destLeft, 125);
+    EXPECT_EQ(panel.placement().destTop, 75);
+    EXPECT_EQ(h.renderer().destination(), panel.frames()->back());
+    EXPECT_TRUE(panel.input().current().renderRequested);
+    EXPECT_FALSE(panel.renderThread()) << "design mode runs no thread";
     panel.stop();  // nothing to stop
 }
 
@@ -156,8 +156,8 @@ TEST(TPanoPanel, RecordDegreesBecomeRadiansAsEverywhereElse)
         h.record.autoPanSpeed = degrees;
         h.record.autoTiltSpeed = -degrees;
         h.panel->init();
-        ASSERT_EQ(h.panel->autoPanSpeed, degreesToRadians(degrees)) << degrees;
-        ASSERT_EQ(h.panel->autoTiltSpeed, degreesToRadians(-degrees)) << degrees;
+        ASSERT_EQ(h.panel->settings.autoPanSpeed, degreesToRadians(degrees)) << degrees;
+        ASSERT_EQ(h.panel->settings.autoTiltSpeed, degreesToRadians(-degrees)) << degrees;
     }
 }
 
@@ -168,14 +168,14 @@ TEST(TPanoPanel, WithoutARecordTheDefaultRecordApplies)
     panel.SetBounds(0, 0, 64, 48);
     panel.designMode = true;
     panel.init();
-    EXPECT_EQ(panel.textColor, swapRedBlue(uint32_t(DEFAULT_RECORD.textColor)));
-    EXPECT_EQ(panel.dragSpeed, DEFAULT_RECORD.dragSpeed);
-    EXPECT_EQ(panel.autoRotate, DEFAULT_RECORD.autoRotate != 0);
-    EXPECT_EQ(panel.autoPanSpeed, degreesToRadians(DEFAULT_RECORD.autoPanSpeed));
-    EXPECT_EQ(panel.idleDelay, DEFAULT_RECORD.idleDelay * 1000);
-    ASSERT_TRUE(panel.renderer);
-    EXPECT_EQ(panel.renderer->fovMax(), degreesToRadians(DEFAULT_RECORD.fovMax));
-    EXPECT_EQ(panel.renderer->fov(), degreesToRadians(DEFAULT_RECORD.startFov));
+    EXPECT_EQ(panel.textColor(), swapRedBlue(uint32_t(DEFAULT_RECORD.textColor)));
+    EXPECT_EQ(panel.settings.dragSpeed, DEFAULT_RECORD.dragSpeed);
+    EXPECT_EQ(panel.settings.autoRotate, DEFAULT_RECORD.autoRotate != 0);
+    EXPECT_EQ(panel.settings.autoPanSpeed, degreesToRadians(DEFAULT_RECORD.autoPanSpeed));
+    EXPECT_EQ(panel.settings.idleDelay, DEFAULT_RECORD.idleDelay * 1000);
+    ASSERT_TRUE(panel.renderer());
+    EXPECT_EQ(panel.renderer()->fovMax(), degreesToRadians(DEFAULT_RECORD.fovMax));
+    EXPECT_EQ(panel.renderer()->fov(), degreesToRadians(DEFAULT_RECORD.startFov));
 }
 
 TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)
@@ -185,15 +185,15 @@ TEST(TPanoPanel, WithoutAPanoramaThereIsNoRenderer)
     panel.SetBounds(0, 0, 64, 48);
     panel.designMode = true;
     panel.init();
-    EXPECT_FALSE(panel.renderer);
-    EXPECT_EQ(panel.title, "Harbour");
-    ASSERT_TRUE(panel.frames);
+    EXPECT_FALSE(panel.renderer());
+    EXPECT_EQ(panel.title(), "Harbour");
+    ASSERT_TRUE(panel.frames());
 
     // Passes only carry repaint requests.
     TPanoThread thread(panel);
-    panel.presentRequest = true;
+    panel.input().update([](ViewInput& input) { input.repaintAt = 1000; });
     thread.pass(1000);
-    EXPECT_FALSE(panel.presentRequest);
+    EXPECT_EQ(panel.input().current().repaintAt, ViewInput::NEVER);
 }
 
 TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
@@ -207,18 +207,18 @@ TEST(TPanoPanel, SecondInitLeavesOneThreadAndOneRenderer)
         TPanoPanel panel(panorama.get(), &record);
         panel.SetBounds(0, 0, 64, 48);
         panel.init();
-        const std::string firstKernel = panel.renderer->kernelPath();
+        const std::string firstKernel = panel.renderer()->kernelPath();
         // The render thread is one of the renderer's pool.
-        const int running = before + panel.renderer->renderThreads();
+        const int running = before + panel.renderer()->renderThreads();
         EXPECT_EQ(threadCountSettledAt(running), running);
-        const FrameExchange* frames = panel.frames.get();
+        const FrameExchange* frames = panel.frames();
 
         panel.init();
         EXPECT_EQ(threadCountSettledAt(running), running);
-        ASSERT_TRUE(panel.renderer && panel.renderThread);
-        EXPECT_TRUE(panel.renderThread->running());
-        EXPECT_EQ(panel.frames.get(), frames) << "the frames are kept";
-        if (firstKernel != panel.renderer->kernelPath()) {
+        ASSERT_TRUE(panel.renderer() && panel.renderThread());
+        EXPECT_TRUE(panel.renderThread()->running());
+        EXPECT_EQ(panel.frames(), frames) << "the frames are kept";
+        if (firstKernel != panel.renderer()->kernelPath()) {
             EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(firstKernel)))
                 << "the first renderer's module is gone";
         }
@@ -237,8 +237,8 @@ TEST(TPanoPanel, KernelThatCannotBeMadeReadyIsReported)
         const TemporaryFolderOverride nowhere("/nonexistent/orbiview-test");
         EXPECT_THROW(panel.init(), Exception);
     }
-    EXPECT_FALSE(panel.renderer);
-    EXPECT_FALSE(panel.renderThread);
+    EXPECT_FALSE(panel.renderer());
+    EXPECT_FALSE(panel.renderThread());
 }
 
 // Another picture in place of the one shown: a new renderer on it and a running thread; the
@@ -253,8 +253,8 @@ TEST(TPanoPanel, ShowPictureLeavesNothingReadingTheOldOne)
     panel.init();
     panel.showPicture(second.get());
     first.reset();
-    ASSERT_TRUE(panel.renderer && panel.renderThread);
-    EXPECT_EQ(panel.renderer->panorama(), second.get());
+    ASSERT_TRUE(panel.renderer() && panel.renderThread());
+    EXPECT_EQ(panel.renderer()->panorama(), second.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread renders meanwhile
-    EXPECT_TRUE(panel.renderThread->running());
+    EXPECT_TRUE(panel.renderThread()->running());
 }
