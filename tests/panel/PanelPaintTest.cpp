@@ -438,3 +438,142 @@ TEST(TPanoPanelPaint, TheTitleGrowsWithTheDisplayScale)
     EXPECT_NEAR(large.top, 2 * base.top, 2) << "the margin grows too";
     EXPECT_NEAR(large.left, 2 * base.left, 2);
 }
+
+namespace {
+// The pixels of the window that are not black.
+int litPixels(const Surface& shown)
+{
+    int lit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            lit += shown.row(y)[x] != 0;
+    return lit;
+}
+}  // namespace
+
+// Without a picture no thread renders, so a resize paints at once: black with the title.
+TEST(TPanoPanelPaint, APanelWithoutAPictureRepaintsAfterAResize)
+{
+    HeadlessBackend& backend = headless();
+    const _orbiviewParams record = sphereRecord();
+    Form form;
+    auto* panel = insertPanel(form, nullptr, record, 200, 100);
+    form.Show();
+    panel->init();
+    backend.pumpPaints();
+    ASSERT_GT(litPixels(*backend.surface(form)), 0) << "the title";
+
+    backend.resize(form, 240, 120);
+    backend.pumpPaints();
+    EXPECT_EQ(backend.surface(form)->width(), 240);
+    EXPECT_GT(litPixels(*backend.surface(form)), 0) << "the title after the resize";
+}
+
+// A stop leaves no pause behind: the thread of the next init renders.
+TEST(TPanoPanelPaint, AnInitAfterAStopRendersAgain)
+{
+    HeadlessBackend& backend = headless();
+    const _orbiviewParams record = sphereRecord();  // rotating: the thread renders in every pass
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
+    form.Show();
+    panel->init();
+    backend.pumpPaints();
+    stopRendering(*panel);
+    panel->init();
+    EXPECT_TRUE(framesKeepArriving(backend, form));
+}
+
+// T shows the view again, once per press: its automatic repeats do nothing.
+TEST(TPanoPanelPaint, TheShowFrameKeyRepaintsAndItsRepeatDoesNot)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();
+    record.autoRotate = 0;
+    const auto panorama = patternImage(360, 180);
+    Form form;
+    auto* panel = insertPanel(form, panorama.get(), record, 100, 80);
+    panel->designMode = true;
+    form.Show();
+    panel->init();
+    backend.pumpPaints();
+    const int before = backend.invalidateCount(form);
+    Message repeat = keyMessage(msg::CN_KEYDOWN, 'T', KEY_REPEAT_BIT);
+    panel->Dispatch(repeat);
+    EXPECT_EQ(backend.invalidateCount(form), before);
+    Message press = keyMessage(msg::CN_KEYDOWN, 'T', 0);
+    panel->Dispatch(press);
+    EXPECT_EQ(backend.invalidateCount(form), before + 1);
+}
+
+// The error that ends the loop is the main thread's once the loop has ended, and only once,
+// however often paints ask for it meanwhile.
+TEST(TPanoPanelPaint, TheRenderThreadsErrorIsTakenOnce)
+{
+    const _orbiviewParams record = sphereRecord();
+    const auto panorama = patternImage(360, 180);
+    for (int run = 0; run < 20; ++run) {
+        TPanoPanel panel(panorama.get(), &record);
+        panel.SetBounds(0, 0, 64, 48);
+        setClockForTesting([mainThread = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() != mainThread)
+                throw Exception("The clock stopped.");
+            return 1000u;
+        });
+        panel.init();
+        int taken = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (panel.renderThread()->running() || taken == 0))
+            taken += panel.renderThread()->takeFailure() != nullptr;
+        setClockForTesting({});
+        EXPECT_EQ(taken, 1) << "run " << run;
+        EXPECT_EQ(panel.renderThread()->takeFailure(), nullptr);
+    }
+}
+
+// Resizes, pictures dropped in place of the one shown and input, all while frames render: the
+// thread renders on at the last size and the last picture (ThreadSanitizer watches the rest).
+TEST(TPanoPanelPaint, ResizesPicturesAndInputWhileFramesRender)
+{
+    HeadlessBackend& backend = headless();
+    _orbiviewParams record = sphereRecord();
+    record.autoPanSpeed = 90;
+    std::vector<std::unique_ptr<timage>> pictures;
+    pictures.push_back(patternImage(360, 180));
+    Form form;
+    auto* panel = insertPanel(form, pictures.back().get(), record, 100, 80);
+    form.Show();
+    panel->init();
+    const Message inputs[] = {
+        mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 10, 10),
+        mouseMessage(msg::WM_MOUSEMOVE, MK_LBUTTON, 60, 30),
+        mouseMessage(msg::WM_LBUTTONUP, 0, 60, 30),
+        keyMessage(msg::CN_KEYDOWN, vk::RIGHT, 0),
+        keyMessage(msg::CN_KEYUP, vk::RIGHT, KEY_REPEAT_BIT | 1u << 31),
+        keyMessage(msg::CN_KEYDOWN, 'I', 0),
+        keyMessage(msg::CN_KEYDOWN, vk::SPACE, 0),
+        wheelMessage(0, 120, 20, 20),
+        keyMessage(msg::CN_KEYDOWN, vk::HOME, 0),
+    };
+    for (int i = 0; i < 200; ++i) {
+        Message input = inputs[i % std::size(inputs)];
+        panel->Dispatch(input);
+        if (i % 7 == 0)
+            backend.resize(form, 60 + (i * 37) % 200, 40 + (i * 53) % 150);
+        if (i % 50 == 49) {
+            pictures.push_back(patternImage(360 + i, 180));
+            panel->showPicture(pictures.back().get());
+        }
+        backend.pumpPaints();
+        if (i % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    backend.resize(form, 240, 160);
+    backend.pumpPaints();
+    EXPECT_TRUE(framesKeepArriving(backend, form)) << "the thread renders on";
+    stopRendering(*panel);
+    EXPECT_EQ(panel->renderer()->panorama(), pictures.back().get());
+    EXPECT_EQ(panel->renderer()->viewWidth(), 240);
+}

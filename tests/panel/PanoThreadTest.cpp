@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <future>
+#include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "Exception.h"
 #include "FrameExchange.h"
@@ -551,3 +558,88 @@ TEST(TPanoThread, RendersOnceMoreWhenThePyramidArrives)
     h.passes(5, 10);
     EXPECT_EQ(h.renderer().renderCount(), 2u);
 }
+
+// A press stops a coasting view at the next pass, even one released before that pass: the
+// press is counted, and the pass that sees the count drops its own velocity.
+TEST(TPanoThread, APressStopsACoastingView)
+{
+    PanelHarness h(stillRecord());
+    h.passes(5, 10);
+    h.thread->setVelocity({50.0, 0.0});
+    h.passes(1, 10);
+    ASSERT_GT(h.thread->velocity().x, 0.0) << "coasting";
+    h.send(mouseMessage(msg::WM_LBUTTONDOWN, MK_LBUTTON, 10, 10));
+    h.send(mouseMessage(msg::WM_LBUTTONUP, 0, 10, 10));
+    const double pan = h.renderer().pan();
+    h.passes(3, 10);
+    EXPECT_EQ(h.thread->velocity().x, 0.0);
+    EXPECT_EQ(h.renderer().pan(), pan);
+}
+
+// The full picture's decode ends before the reduced picture's: the reduced picture's rows are
+// let go with it, and its own decode's end later finds nothing more to let go.
+TEST(TPanoThread, TheFullPictureArrivesBeforeTheReducedOneIsComplete)
+{
+    const _orbiviewParams record = stillRecord();
+    const auto reduced = patternImage(180, 90);
+    TPanoPanel panel(reduced.get(), &record);
+    panel.SetBounds(0, 0, 200, 100);
+    panel.designMode = true;
+    auto rows = std::make_shared<RowProgress>();
+    std::promise<bool> sourceDecode;
+    std::promise<std::unique_ptr<timage>> fullDecode;
+    TPanoPanel::AwaitedPictures awaited;
+    awaited.sourceRows = rows;
+    awaited.sourceDecode = sourceDecode.get_future();
+    awaited.fullSize = PixelSize{360, 180};
+    awaited.fullDecode = fullDecode.get_future();
+    panel.setPicture(reduced.get(), std::move(awaited));
+    panel.init();
+    TPanoThread thread(panel);
+    thread.pass(1000);
+
+    auto full = patternImage(360, 180);
+    const timage* fullPicture = full.get();
+    fullDecode.set_value(std::move(full));
+    thread.pass(1010);
+    EXPECT_EQ(panel.awaitedPictures().sourceRows, nullptr);
+    rows->finished(90);
+    sourceDecode.set_value(true);
+    EXPECT_EQ(thread.pass(1020), STILL_WAIT_MS);
+    EXPECT_EQ(panel.renderer()->panorama(), fullPicture);
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// Starts a render thread with no address space left for its stack; exits 0 when the start
+// fails, the loop counts as ended and a pause returns.
+[[noreturn]] void startWithoutAddressSpace()
+{
+    alarm(10);  // a hang ends the process by SIGALRM
+    PanelHarness h(stillRecord());
+    TPanoThread thread(*h.panel);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit limit{used + (rlim_t(1) << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        thread.start();
+        std::_Exit(3);
+    } catch (const std::system_error&) {
+    }
+    if (thread.running())
+        std::_Exit(4);
+    thread.pause();
+    std::_Exit(0);
+}
+}  // namespace
+
+// A thread that cannot be started leaves a loop that counts as ended, so that a pause for a
+// resize returns at once instead of waiting for ever.
+TEST(TPanoThreadDeathTest, AThreadThatCannotStartCountsAsEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithoutAddressSpace(), testing::ExitedWithCode(0), "");
+}
+#endif

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -257,4 +258,37 @@ TEST(TPanoPanel, ShowPictureLeavesNothingReadingTheOldOne)
     EXPECT_EQ(panel.renderer()->panorama(), second.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread renders meanwhile
     EXPECT_TRUE(panel.renderThread()->running());
+}
+
+// A picture dropped while the one before is still being decoded is shown at once: the decode
+// before runs on to its end with nobody waiting for it.
+TEST(TPanoPanel, ShowPictureDoesNotWaitForTheDecodesOfThePictureBefore)
+{
+    _orbiviewParams record = sphereRecord();
+    const auto first = patternImage(180, 90);
+    const auto second = patternImage(360, 180);
+    TPanoPanel panel(first.get(), &record);
+    panel.SetBounds(0, 0, 64, 48);
+    panel.designMode = true;
+    std::promise<void> release;
+    TPanoPanel::AwaitedPictures awaited;
+    awaited.fullSize = PixelSize{360, 180};
+    awaited.fullDecode = std::async(std::launch::async, [gate = release.get_future()]() mutable {
+        gate.wait();
+        return std::unique_ptr<timage>();
+    });
+    panel.setPicture(first.get(), std::move(awaited));
+    panel.init();
+
+    std::atomic<bool> shown{false};
+    std::thread opener([&] {
+        panel.showPicture(second.get());
+        shown = true;
+    });
+    for (int i = 0; i < 500 && !shown; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(shown);
+    release.set_value();
+    opener.join();
+    EXPECT_EQ(panel.renderer()->panorama(), second.get());
 }
