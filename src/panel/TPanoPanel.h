@@ -98,9 +98,8 @@ public:
 
     // On a client-size change replaces the frames under the pause handshake and, while a render
     // thread (or in designMode the test) will render into them, draws nothing unless they fit
-    // the new size already;
-    // otherwise, and then, composes the newest frame, the bands and the title in the window's
-    // pixels and presents them: one copy of the frame.
+    // the new size already; otherwise, and then, composes the newest frame, the bands and the
+    // title in the window's pixels and presents them: one copy of the frame.
     // When the render thread ended on an error: closes the main form and throws that error, so
     // that the message loop shows it (the program then ends). Throws Exception when the new
     // frames cannot be had; the thread runs on with the old ones.
@@ -117,7 +116,8 @@ public:
     void WMKeyUp(Message& message);
     // Toggles the automatic rotation.
     void play_pause();
-    // Cycles the renderer's interpolationMode 0 .. 4 and asks for a render with it.
+    // Cycles the sampling mode 0 .. 4 that the render thread hands to the renderer, shows its
+    // name, and asks for a render with it.
     void toggleInterpolation();
     // Lets a render thread that waits for input run its next pass at once.
     void wakeRenderThread();
