@@ -1,12 +1,30 @@
 #include "ModuleFolders.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "SystemServices.h"
 #include "Utf8Path.h"
 
 namespace {
+
 constexpr std::string_view PREFIX = "orbiview-";
+// File times are kept coarser than the clock that times a process's start (to a tick of the
+// system): a folder counts as older than its process only by more than this.
+constexpr auto FILE_TIME_GRAIN = std::chrono::milliseconds(100);
+
+// Whether the folder named for that process was left by a process that is gone. Ids are handed
+// out again (Wine does so at once): a folder made before the process of its id started was
+// left by an earlier one.
+bool leftByAnEndedProcess(const std::filesystem::path& folder, uint32_t owner)
+{
+    if (!processRunning(owner))
+        return true;
+    const auto started = processStartTime(owner);
+    const auto made = creationTime(folder);
+    return started && made && *made + FILE_TIME_GRAIN < *started;
+}
+
 }  // namespace
 
 std::string moduleFolderPrefix()
@@ -37,7 +55,7 @@ void sweepModuleFolders(const std::filesystem::path& parent)
         std::error_code ignored;
         // A link is not followed: only a real folder of that name is ours.
         if (owner && std::filesystem::is_directory(it->symlink_status(ignored)) &&
-            !processRunning(*owner))
+            leftByAnEndedProcess(it->path(), *owner))
             std::filesystem::remove_all(it->path(), ignored);
     }
 }

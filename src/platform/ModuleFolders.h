@@ -1,7 +1,8 @@
 #pragma once
 // The private folders that loaded modules are written to: "orbiview-<process id>-<unique part>"
 // in the temporary folder. A process that is killed cannot delete its own; the process id in
-// the name lets the next one tell a folder whose process is gone from one still in use.
+// the name, and the folder's age beside that process's start, let the next one tell a folder
+// whose process is gone from one still in use.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,5 +17,6 @@ std::string moduleFolderPrefix();
 std::optional<uint32_t> moduleFolderProcess(std::string_view name);
 
 // Removes, with what they hold, the folders of that form in parent whose process no longer
-// runs. Anything that cannot be removed stays as it is.
+// runs, or runs but started after the folder was made (an earlier process of the same id left
+// it). Anything that cannot be removed stays as it is.
 void sweepModuleFolders(const std::filesystem::path& parent);

@@ -1,11 +1,16 @@
 // The private folders of loaded modules: their names, and the sweep of those whose process is
-// gone, which takes nothing else.
+// gone (or was an earlier process of a running one's id), which takes nothing else.
 
 #include "ModuleFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "BinaryFile.h"
 #include "ModuleLoader.h"
@@ -14,6 +19,7 @@
 #include "Utf8Path.h"
 
 namespace fs = std::filesystem;
+using std::chrono::system_clock;
 
 namespace {
 
@@ -28,6 +34,27 @@ std::set<std::string> namesIn(const fs::path& folder)
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
         names.insert(utf8FromPath(entry.path().filename()));
     return names;
+}
+
+// Sets when the folder counts as made: its time of making on Windows, of its last change on
+// Linux.
+void setMadeAt(const fs::path& folder, system_clock::time_point time)
+{
+#ifdef _WIN32
+    using Steps = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;  // of 100 ns
+    const auto steps =  // from 1601, not 1970
+        uint64_t(std::chrono::duration_cast<Steps>(time.time_since_epoch()).count()) +
+        116444736000000000;
+    const FILETIME fileTime{DWORD(steps), DWORD(steps >> 32)};
+    const HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(handle, &fileTime, nullptr, &fileTime));
+    CloseHandle(handle);
+#else
+    fs::last_write_time(folder, std::chrono::file_clock::from_sys(time));
+#endif
 }
 
 class ModuleFolderSweep : public testing::Test {
@@ -70,10 +97,16 @@ TEST(ModuleFolderName, TellsTheProcessOfOurNamesOnly)
     EXPECT_EQ(moduleFolderProcess(moduleFolderPrefix() + "0"), ownProcessId());
 }
 
-TEST(ProcessRunning, TellsARunningProcessFromOneThatIsGone)
+TEST(ProcessRunning, TellsARunningProcessAndItsStartFromOneThatIsGone)
 {
     EXPECT_TRUE(processRunning(ownProcessId()));
     EXPECT_FALSE(processRunning(GONE));
+    const auto started = processStartTime(ownProcessId());
+    ASSERT_TRUE(started);
+    const system_clock::time_point now = system_clock::now();
+    EXPECT_LE(*started, now);
+    EXPECT_GT(*started, now - std::chrono::hours(1));  // this test started a moment ago
+    EXPECT_FALSE(processStartTime(GONE));
 }
 
 TEST_F(ModuleFolderSweep, TakesOnlyTheFoldersOfProcessesThatAreGone)
@@ -92,6 +125,19 @@ TEST_F(ModuleFolderSweep, TakesOnlyTheFoldersOfProcessesThatAreGone)
                                             "orbiview-" + GONE_ID + "-file"};
     EXPECT_EQ(namesIn(folder.native()), expected);
     EXPECT_TRUE(fs::exists(folder.native() / ("orbiview-" + OWN_ID + "-b") / "module"));
+}
+
+// Process ids are handed out again: a folder named for a running process but made before that
+// process started was left by an earlier one of the same id.
+TEST_F(ModuleFolderSweep, TakesAFolderMadeBeforeTheRunningProcessOfItsIdStarted)
+{
+    const std::string before = "orbiview-" + OWN_ID + "-before";
+    const std::string after = "orbiview-" + OWN_ID + "-after";
+    makeFolder(before);
+    setMadeAt(folder.native() / before, system_clock::now() - std::chrono::hours(1));
+    makeFolder(after);
+    sweepModuleFolders(folder.native());
+    EXPECT_EQ(namesIn(folder.native()), std::set<std::string>{after});
 }
 
 #ifndef _WIN32  // links to folders need a privilege on Windows

@@ -1,12 +1,16 @@
 #include "SystemServices.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 extern char** environ;
@@ -47,4 +51,40 @@ bool processRunning(uint32_t processId)
 {
     // Signal 0 only asks whether the process exists; another user's answers EPERM.
     return processId <= uint32_t(INT_MAX) && (kill(pid_t(processId), 0) == 0 || errno != ESRCH);
+}
+
+std::optional<std::chrono::system_clock::time_point> processStartTime(uint32_t processId)
+{
+    // Field 22 of /proc/PID/stat is the start in clock ticks since boot. Fields are counted from
+    // the last ')': the program's name before it may hold spaces and parentheses of its own.
+    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string skipped;
+    for (int field = 3; field < 22; ++field)
+        fields >> skipped;
+    unsigned long long ticks = 0;
+    timespec sinceBoot{};
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (!(fields >> ticks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return std::nullopt;
+    using namespace std::chrono;
+    const auto startedSinceBoot = duration<double>(double(ticks) / double(ticksPerSecond));
+    const auto nowSinceBoot = seconds(sinceBoot.tv_sec) + nanoseconds(sinceBoot.tv_nsec);
+    return system_clock::now() -
+           duration_cast<system_clock::duration>(nowSinceBoot - startedSinceBoot);
+}
+
+std::optional<std::chrono::system_clock::time_point> creationTime(
+    const std::filesystem::path& path)
+{
+    // Linux keeps no time of making everywhere: the last change stands in.
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    using namespace std::chrono;
+    return system_clock::time_point(duration_cast<system_clock::duration>(
+        seconds(status.st_mtim.tv_sec) + nanoseconds(status.st_mtim.tv_nsec)));
 }
