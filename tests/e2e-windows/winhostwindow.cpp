@@ -1,11 +1,30 @@
 // winhostwindow WIDTH HEIGHT SECONDS: a top-level window of another Windows program, the host of a
 // screen-saver preview. Prints its handle as a decimal number, as the screen-saver control panel
-// passes it after "/p", then destroys the window after SECONDS and exits.
+// passes it after "/p", then destroys the window after SECONDS and exits; closing it (its close
+// box) ends it sooner.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:  // by the timer or by the close box (WM_CLOSE's default)
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,7 +36,7 @@ int main(int argc, char** argv)
     const UINT milliseconds = UINT(std::atoi(argv[3]) * 1000);
 
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = hostProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = L"PreviewHost";
@@ -32,12 +51,7 @@ int main(int argc, char** argv)
 
     SetTimer(host, 1, milliseconds, nullptr);
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_TIMER) {
-            DestroyWindow(host);
-            break;
-        }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
         DispatchMessageW(&message);
-    }
     return 0;
 }
