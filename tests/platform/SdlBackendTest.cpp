@@ -1,302 +1,178 @@
-// The SDL backend on SDL's dummy video driver: windows, the event loop, requests from other
-// threads, input translation, and tolerance of what the driver cannot do (cursors, message boxes).
-
-#include <gtest/gtest.h>
+// The SDL backend on SDL's dummy video driver, however the test is started: the behaviour every
+// backend shows (BackendConformanceTest.cpp), and the tolerance of what this driver cannot do
+// (cursors, message boxes).
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include "Application.h"
-#include "Backend.h"
-#include "Form.h"
+#include "BackendConformance.h"
 #include "Resources.h"
 #include "SdlBackend.h"
+#include "Windows1252.h"
 
 namespace {
 
-class Probe : public Control {
+SDL_Window* sdlWindow(NativeHandle window)
+{
+    return reinterpret_cast<SDL_Window*>(window);
+}
+
+void pushWindowEvent(NativeHandle window, SDL_WindowEventID event)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(sdlWindow(window));
+    SDL_PushEvent(&e);
+}
+
+class SdlDriver : public BackendDriver {
 public:
-    std::vector<Message> seen;
-    int paints = 0;
-    std::function<void(Probe&)> onPaint;
-    std::function<void(const Message&)> onKey;
-
-    void Dispatch(Message& message) override
+    std::unique_ptr<Backend> makeBackend() const override
     {
-        seen.push_back(message);
-        if (message.msg == msg::CN_KEYDOWN && onKey)
-            onKey(message);
-        Control::Dispatch(message);
-    }
-    void Paint() override
-    {
-        ++paints;
-        {
-            WindowDC dc(*this);
-            if (Surface* s = dc.surface())
-                s->fillRect({0, 0, Width, Height}, 0x00112233);
-        }
-        if (onPaint)
-            onPaint(*this);
-    }
-};
-
-class SdlBackendTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        // Never a real display, however the test is started.
+        // Never a real display.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-    }
-    void SetUp() override { app().setBackend(makeSdlBackend()); }
-    void TearDown() override
-    {
-        app().destroyForms();
-        app().setBackend(nullptr);
+        return makeSdlBackend();
     }
 
-    // The main form with a probe over its client area.
-    Form* formWithProbe(Probe*& probe, const char* caption = "Probe")
+    NativeHandle windowTitled(const std::string& caption) const override
     {
-        Form* form;
-        app().CreateForm(form);
-        form->Caption = caption;
-        form->Width = 64;
-        form->Height = 48;
-        probe = new Probe;
-        form->InsertControl(probe);
-        probe->align = Align::alClient;
-        return form;
-    }
-
-    static SDL_Window* windowTitled(const char* caption)
-    {
+        const std::string title = utf8FromWindows1252(caption);
         for (uint32_t id = 1; id < 100; ++id) {
             SDL_Window* w = SDL_GetWindowFromID(id);
-            if (w && !std::strcmp(SDL_GetWindowTitle(w), caption))
-                return w;
+            if (w && title == SDL_GetWindowTitle(w))
+                return reinterpret_cast<NativeHandle>(w);
         }
-        return nullptr;
+        return 0;
     }
 
-    // Closes the main form at the probe's paint number n.
-    static void closeAtPaint(Probe& probe, int n)
+    bool isShown(NativeHandle window) const override
     {
-        probe.onPaint = [n](Probe& p) {
-            if (p.paints == n)
-                app().MainForm->Close();
-        };
+        return SDL_GetWindowFlags(sdlWindow(window)) & SDL_WINDOW_SHOWN;
     }
+
+    Appearance appearance(NativeHandle window) const override
+    {
+        SDL_Window* w = sdlWindow(window);
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &width, &height);
+        int top = 0, left = 0, bottom = 0, right = 0;  // this driver draws no frame: all 0
+        SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right);
+        SDL_Rect display{};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &display);
+        const uint32_t flags = SDL_GetWindowFlags(w);
+        return {{x - left, y - top, x + width + right, y + height + bottom},
+                {0, 0, width, height},
+                {display.x, display.y, display.x + display.w, display.y + display.h},
+                !(flags & SDL_WINDOW_BORDERLESS),
+                bool(flags & SDL_WINDOW_RESIZABLE),
+                bool(flags & SDL_WINDOW_ALWAYS_ON_TOP),
+                (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP};
+    }
+
+    COLORREF pixelShown(NativeHandle window, int x, int y) const override
+    {
+        const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow(window));
+        if (!surface || x >= surface->w || y >= surface->h)
+            return 0xFFFFFFFF;  // no colour
+        uint32_t pixel = 0;
+        std::memcpy(&pixel,
+                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4,
+                    sizeof pixel);
+        uint8_t r, g, b;
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return COLORREF(r) | COLORREF(g) << 8 | COLORREF(b) << 16;
+    }
+
+    void pushKey(NativeHandle window, int virtualKey, bool repeat) const override
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(sdlWindow(window));
+        e.key.keysym.sym = virtualKey == vk::RIGHT ? SDLK_RIGHT : SDLK_ESCAPE;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    }
+
+    void pushLeftButton(NativeHandle window, bool down, int clicks, int x, int y) const override
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(sdlWindow(window));
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = uint8_t(clicks);
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    void pushWheelNotch(NativeHandle window) const override
+    {
+        for (int i = 0; i < 4; ++i) {  // in quarters, as a touchpad gives it
+            SDL_Event e{};
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = SDL_GetWindowID(sdlWindow(window));
+            e.wheel.preciseY = -0.25f;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    void pushClose(NativeHandle window) const override
+    {
+        pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+    }
+
+    // The system takes the pointer grab of a window that is hidden or minimized.
+    std::vector<std::string> dragLosses() const override { return {"hidden", "minimized"}; }
+    void loseDrag(NativeHandle window, size_t way) const override
+    {
+        pushWindowEvent(window, way == 0 ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_MINIMIZED);
+    }
+
+    // This driver makes no cursors and keeps no icons.
+    std::optional<uintptr_t> cursorShown(NativeHandle) const override { return std::nullopt; }
+    uintptr_t systemCursor(int16_t) const override { return 0; }
+    std::optional<bool> showsIcon(NativeHandle) const override { return std::nullopt; }
+
+    // Without a display the box returns at once.
+    std::unique_ptr<ErrorBoxes> dismissErrorBoxes() const override
+    {
+        struct None : ErrorBoxes {
+            std::optional<bool> seen() const override { return std::nullopt; }
+        };
+        return std::make_unique<None>();
+    }
+
+    std::unique_ptr<NativeWindow> wrapForeign(Form& form, uint64_t id) const override
+    {
+        return wrapForeignWindow(form, id);
+    }
+    uint64_t noWindow() const override { return 0x400001; }  // and no X11 here at all
+};
+
+const SdlDriver sdlDriver;
+
+class SdlBackendTest : public BackendFixture {
+protected:
+    SdlBackendTest() : BackendFixture(sdlDriver) {}
 };
 
 }  // namespace
 
-TEST_F(SdlBackendTest, ASecondBackendIsRefused)
-{
-    EXPECT_THROW(makeSdlBackend(), std::logic_error);
-}
+INSTANTIATE_TEST_SUITE_P(Sdl, BackendConformance, testing::Values(&sdlDriver));
 
-TEST_F(SdlBackendTest, PaintsReachTheWindowSurfaceAndInvalidatesCoalesce)
+TEST_F(SdlBackendTest, CursorsAndMessageBoxesDegradeWithoutADisplay)
 {
     Probe* probe;
-    Form* form = formWithProbe(probe);
-    closeAtPaint(*probe, 1);
-    form->Show();
-    for (int i = 0; i < 100; ++i)
-        probe->Invalidate();  // all one request
-    app().Run();
-    EXPECT_EQ(probe->paints, 1);
-    EXPECT_EQ(probe->Width, 64);
-    const auto pixels = form->window()->lockSurface({0, 0, 64, 48});
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels->row(47)[63], 0x332211u);
-}
-
-TEST_F(SdlBackendTest, AnInvalidateFromAnotherThreadIsPaintedOnTheMainThread)
-{
-    Probe* probe;
-    Form* form = formWithProbe(probe);
-    std::thread renderer;
-    std::thread::id paintedOn;
-    probe->onPaint = [&](Probe& p) {
-        paintedOn = std::this_thread::get_id();
-        if (p.paints == 1)
-            renderer = std::thread([&p] { p.Invalidate(); });
-        else
-            app().MainForm->Close();
-    };
-    app().Run();
-    renderer.join();
-    EXPECT_EQ(probe->paints, 2);
-    EXPECT_EQ(paintedOn, std::this_thread::get_id());
-    EXPECT_FALSE(form->Visible());
-}
-
-TEST_F(SdlBackendTest, TheAppearances)
-{
-    Probe* probe;
-    Form* normal = formWithProbe(probe, "Normal");
-    normal->OuterWidth = 300;  // this driver draws no frame: the outer size is the client size
-    normal->OuterHeight = 200;
-    normal->position = Position::poScreenCenter;
-    normal->Show();
-    EXPECT_EQ(probe->Width, 300);
-    EXPECT_EQ(probe->Height, 200);
-    SDL_Window* window = windowTitled("Normal");
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
-
-    Form* saver;
-    app().CreateForm(saver);
-    saver->Caption = "Saver";
-    saver->borderStyle = BorderStyle::bsNone;
-    saver->windowState = WindowState::wsMaximized;
-    saver->formStyle = FormStyle::fsStayOnTop;
-    saver->Show();
-    window = windowTitled("Saver");
-    ASSERT_NE(window, nullptr);
-    const uint32_t flags = SDL_GetWindowFlags(window);
-    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
-    EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
-
-    Form* dialog;
-    app().CreateForm(dialog);
-    dialog->Caption = "Dialog";
-    dialog->borderStyle = BorderStyle::bsDialog;
-    dialog->Width = 273;
-    dialog->Height = 110;
-    dialog->Show();
-    window = windowTitled("Dialog");
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
-    EXPECT_EQ(dialog->Width, 273);
-}
-
-TEST_F(SdlBackendTest, InputEventsBecomeMessagesForTheRightControl)
-{
-    Probe* probe;
-    Form* form = formWithProbe(probe, "Input");
-    form->Show();
-    probe->SetFocus();
-    SDL_Window* window = windowTitled("Input");
-    ASSERT_NE(window, nullptr);
-    const uint32_t id = SDL_GetWindowID(window);
-
-    auto key = [id](SDL_Keycode sym, bool repeat) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = id;
-        e.key.keysym.sym = sym;
-        e.key.repeat = repeat;
-        SDL_PushEvent(&e);
-    };
-    key(SDLK_RIGHT, true);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = id;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 2;
-    e.button.x = 5;
-    e.button.y = 6;
-    SDL_PushEvent(&e);
-    for (int i = 0; i < 4; ++i) {  // four quarters of a notch towards the user
-        e = {};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = id;
-        e.wheel.preciseY = -0.25f;
-        SDL_PushEvent(&e);
-    }
-    key(SDLK_ESCAPE, false);  // last in the queue: ends the loop
-    probe->onKey = [](const Message& m) {
-        if (virtualKey(m) == vk::ESCAPE)
-            app().MainForm->Close();
-    };
-    app().Run();
-
-    std::vector<uint32_t> kinds;
-    for (const Message& m : probe->seen)
-        kinds.push_back(m.msg);
-    EXPECT_EQ(kinds, (std::vector<uint32_t>{msg::CN_KEYDOWN, msg::WM_LBUTTONDBLCLK,
-                                            msg::WM_MOUSEWHEEL, msg::CN_KEYDOWN}));
-    ASSERT_EQ(probe->seen.size(), 4u);
-    EXPECT_EQ(virtualKey(probe->seen[0]), vk::RIGHT);
-    EXPECT_NE(keyData(probe->seen[0]) & KEY_REPEAT_BIT, 0u);
-    EXPECT_EQ(mouseX(probe->seen[1]), 5);
-    EXPECT_EQ(mouseY(probe->seen[1]), 6);
-    EXPECT_EQ(wheelDelta(probe->seen[2]), -120);
-}
-
-// The system takes the pointer grab of a window that is hidden or minimized: the release that
-// would end a drag never comes.
-class SdlGrabLossTest : public SdlBackendTest,
-                        public ::testing::WithParamInterface<SDL_WindowEventID> {};
-
-TEST_P(SdlGrabLossTest, AWindowNoLongerViewableEndsADrag)
-{
-    Probe* probe;
-    Form* form = formWithProbe(probe, "Grab");
-    form->Show();
-    probe->SetFocus();
-    const uint32_t id = SDL_GetWindowID(windowTitled("Grab"));
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.windowID = id;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = GetParam();
-    e.window.windowID = id;
-    SDL_PushEvent(&e);
-    e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = id;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&e);
-    probe->onKey = [](const Message&) { app().MainForm->Close(); };
-    app().Run();
-
-    std::vector<uint32_t> kinds;
-    for (const Message& m : probe->seen)
-        kinds.push_back(m.msg);
-    EXPECT_EQ(kinds, (std::vector<uint32_t>{msg::WM_LBUTTONDOWN, msg::WM_LBUTTONUP,
-                                            msg::CN_KEYDOWN}));
-    EXPECT_EQ(form->captureControl(), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(HiddenOrMinimized, SdlGrabLossTest,
-                         ::testing::Values(SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED));
-
-TEST_F(SdlBackendTest, ClosingTheWindowThroughItsFrameClosesTheForm)
-{
-    Probe* probe;
-    Form* form = formWithProbe(probe, "Frame");
-    form->Show();
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = SDL_GetWindowID(windowTitled("Frame"));
-    SDL_PushEvent(&e);
-    app().Run();
-    EXPECT_FALSE(form->Visible());
-    EXPECT_TRUE(app().Terminated());
-}
-
-TEST_F(SdlBackendTest, CursorsMessageBoxesAndForeignWindowsDegradeWithoutADisplay)
-{
-    Probe* probe;
-    Form* form = formWithProbe(probe);
-    closeAtPaint(*probe, 1);
+    Form* form = formWithProbe(probe, "Probe");
+    probe->onPaint = [](Probe&) { app().MainForm->Close(); };
     for (int16_t index = 5; index <= 13; ++index)
         app().setCursor(index, cursorPicture(index));
-    app().setIcon(applicationIcon());
     form->Show();
     app().showCursor(13);
     app().showCursor(crHandPoint);
@@ -306,5 +182,4 @@ TEST_F(SdlBackendTest, CursorsMessageBoxesAndForeignWindowsDegradeWithoutADispla
     testing::internal::CaptureStderr();
     app().ShowException(std::runtime_error("no panorama"));  // returns at once
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no panorama"), std::string::npos);
-    EXPECT_EQ(wrapForeignWindow(*form, 0x400001), nullptr);
 }
