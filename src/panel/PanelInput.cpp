@@ -11,58 +11,19 @@
 #include "RecordDefaults.h"
 #include "TPanoPanel.h"
 #include "Tunables.h"
+#include "ViewerControls.h"
 #include "orbiviewParams.h"
 
 namespace {
-enum class KeyCommand {
-    closeMainWindow, zoom, pan, tilt, toggleInterpolation, showFrame, playPause, fullScreen, help,
-    startView,
-};
+constexpr auto relaxed = std::memory_order_relaxed;
 
-// zoom: the factor on the field of view; pan and tilt: the direction of a step of 2.5 percent of
-// the field of view (tilt grows downwards).
-struct KeyBinding {
-    uint16_t key;
-    KeyCommand command;
-    double argument;
-};
-
-constexpr KeyBinding keyMap[] = {
-    {vk::ESCAPE, KeyCommand::closeMainWindow, 0},
-    {vk::BACK, KeyCommand::closeMainWindow, 0},
-    {vk::ADD, KeyCommand::zoom, KEY_ZOOM_IN},
-    {vk::OEM_PLUS, KeyCommand::zoom, KEY_ZOOM_IN},
-    {vk::SHIFT, KeyCommand::zoom, KEY_ZOOM_IN},
-    {vk::SUBTRACT, KeyCommand::zoom, KEY_ZOOM_OUT},
-    {vk::OEM_MINUS, KeyCommand::zoom, KEY_ZOOM_OUT},
-    {vk::CONTROL, KeyCommand::zoom, KEY_ZOOM_OUT},
-    {vk::LEFT, KeyCommand::pan, -1},
-    {vk::NUMPAD4, KeyCommand::pan, -1},
-    {'A', KeyCommand::pan, -1},
-    {vk::RIGHT, KeyCommand::pan, +1},
-    {vk::NUMPAD6, KeyCommand::pan, +1},
-    {'D', KeyCommand::pan, +1},
-    {vk::UP, KeyCommand::tilt, -1},
-    {vk::NUMPAD8, KeyCommand::tilt, -1},
-    {'W', KeyCommand::tilt, -1},
-    {vk::DOWN, KeyCommand::tilt, +1},
-    {vk::NUMPAD2, KeyCommand::tilt, +1},
-    {'S', KeyCommand::tilt, +1},
-    {'I', KeyCommand::toggleInterpolation, 0},
-    {'T', KeyCommand::showFrame, 0},
-    {vk::RETURN, KeyCommand::playPause, 0},
-    {vk::SPACE, KeyCommand::playPause, 0},
-    {vk::F11, KeyCommand::fullScreen, 0},
-    {vk::F1, KeyCommand::help, 0},
-    {vk::OEM_2, KeyCommand::help, 0},
-    {vk::HOME, KeyCommand::startView, 0},
-};
-
+// The binding of a key in the table of the viewer's controls, or none.
 const KeyBinding* bindingOf(uint16_t key)
 {
-    for (const KeyBinding& binding : keyMap)
-        if (binding.key == key)
-            return &binding;
+    for (const ViewerControl& control : VIEWER_CONTROLS)
+        for (const KeyBinding& binding : control.keys())
+            if (binding.key == key)
+                return &binding;
     return nullptr;
 }
 
