@@ -70,7 +70,7 @@ inline constexpr ViewerControl VIEWER_CONTROLS[] = {
     {"T", "show the view again", {{'T', KeyCommand::showFrame}}},
     // Alt+Enter is Enter with the Alt bit, which the key handler takes before the key map.
     {"F11 or Alt+Enter", "full screen on or off", {{vk::F11, KeyCommand::fullScreen}}},
-    {"F1 or ?", "show or hide this list",
+    {"F1 or ?", "show or hide the list of the controls",
      {{vk::F1, KeyCommand::help}, {vk::OEM_2, KeyCommand::help}}},
     // Escape leaves full screen first: the key handler asks the main form.
     {"Escape", "leave full screen, else close", {{vk::ESCAPE, KeyCommand::closeMainWindow}}},
