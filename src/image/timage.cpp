@@ -7,7 +7,7 @@
 #endif
 
 timage::timage(int32_t width, int32_t height, int32_t bytesPerPixel)
-    : width(width), height(height), bytesPerPixel(bytesPerPixel),
+    : width(width), height(height),
       memory(new timageMem(uint32_t(width), uint32_t(height), uint32_t(bytesPerPixel), MAX_BLOCK_BYTES))
 {
 }

@@ -20,8 +20,8 @@ void streamedCopiesDone();
 
 class timage {
 public:
-    // Pixel stores at or above this size are held in row chunks, which the renderer and the tile
-    // drawer cannot address; the panorama loader refuses such pictures.
+    // The largest pixel store a timage holds, less one byte: the renderer addresses its images as
+    // one block of rows, and the panorama loader refuses pictures beyond it.
     static constexpr uint32_t MAX_BLOCK_BYTES = 0x40000000;
     // The most pixels of 4 bytes that one block holds (the store stays below MAX_BLOCK_BYTES).
     static constexpr int64_t MAX_BLOCK_PIXELS = (MAX_BLOCK_BYTES - 1) / 4;
@@ -31,21 +31,20 @@ public:
         return width * height <= MAX_BLOCK_PIXELS;
     }
 
-    // Throws std::bad_alloc when the pixels cannot be had; nothing stays allocated then.
+    // Throws std::bad_alloc when the pixels cannot be had, also for a store that would reach
+    // MAX_BLOCK_BYTES; nothing stays allocated then.
     timage(int32_t width, int32_t height, int32_t bytesPerPixel);
-    virtual ~timage();
+    ~timage();
     timage(const timage&) = delete;
     timage& operator=(const timage&) = delete;
 
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
-    int32_t getBytesPerPixel() const { return bytesPerPixel; }
     // First pixel of row y; y must lie in 0 .. height - 1.
     uint32_t* getRow(int32_t y) const;
 
 private:
     int32_t width;
     int32_t height;
-    int32_t bytesPerPixel;
     timageMem* memory;
 };

@@ -26,7 +26,7 @@ TEST(timage, ZeroSizeIsValid)
     EXPECT_EQ(noColumns.getRow(4), noColumns.getRow(0));
 }
 
-// The limit of the renderer's images: a store of exactly 1 GiB is chunked, one pixel less is
+// The limit of the renderer's images: a store of exactly 1 GiB is refused, one pixel less is
 // one block; the product is taken in 64 bits.
 TEST(timage, OneBlockLimit)
 {
@@ -77,61 +77,57 @@ TEST(streamClearingByte3, CopiesExactlyCountPixelsAtEveryAlignment)
         }
 }
 
-struct ChunkCase {
-    uint32_t width, height, maxBlockBytes;
-    bool chunked;
-    uint32_t rowsPerChunk, chunkCount;
+struct BlockCase {
+    uint32_t width, height, bytesPerPixel, maxBlockBytes;
+    bool held;
 };
 
-class timageMemChunks : public testing::TestWithParam<ChunkCase> {};
+class timageMemBlock : public testing::TestWithParam<BlockCase> {};
 
-TEST_P(timageMemChunks, LayoutFollowsTheBlockLimit)
+// A store below the limit is one block of rows, each writable to its end; one that would reach
+// the limit is refused.
+TEST_P(timageMemBlock, HoldsOneBlockBelowTheLimit)
 {
-    const ChunkCase c = GetParam();
-    timageMem mem(c.width, c.height, 4, c.maxBlockBytes);
-    EXPECT_EQ(mem.isChunked(), c.chunked);
-    const uint32_t stride = c.width * 4;
-    if (!c.chunked) {
-        for (uint32_t y = 0; y < c.height; ++y)
-            EXPECT_EQ(mem.getRow(y), mem.getRow(0) + y * stride);
+    const BlockCase c = GetParam();
+    if (!c.held) {
+        EXPECT_THROW(timageMem(c.width, c.height, c.bytesPerPixel, c.maxBlockBytes), std::bad_alloc);
         return;
     }
-    EXPECT_EQ(mem.getRowsPerChunk(), c.rowsPerChunk);
-    EXPECT_EQ(mem.getChunkCount(), c.chunkCount);
+    timageMem mem(c.width, c.height, c.bytesPerPixel, c.maxBlockBytes);
+    const uint32_t stride = c.width * c.bytesPerPixel;
+    EXPECT_EQ(mem.getStride(), stride);
     for (uint32_t y = 0; y < c.height; ++y) {
-        const uint32_t first = y - y % c.rowsPerChunk;
-        EXPECT_EQ(mem.getRow(y), mem.getRow(first) + (y % c.rowsPerChunk) * stride);
-        mem.getRow(y)[stride - 1] = uint8_t(y);  // every row is writable to its end
+        EXPECT_EQ(mem.getRow(y), mem.getRow(0) + y * stride);
+        if (stride > 0)
+            mem.getRow(y)[stride - 1] = uint8_t(y);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, timageMemChunks,
+    Cases, timageMemBlock,
     testing::Values(
-        // One pixel below the limit is one block; exactly at the limit is chunked.
-        ChunkCase{4, 4, 65, false, 0, 0},
-        ChunkCase{4, 4, 64, true, 4, 1},
-        // A height that is not a multiple of rowsPerChunk gets a full last chunk.
-        ChunkCase{4, 10, 48, true, 3, 4},
-        // A single row at or above the limit: one row per chunk.
-        ChunkCase{8, 3, 16, true, 1, 3}));
+        // One byte below the limit is held; exactly at the limit is refused.
+        BlockCase{4, 4, 4, 65, true}, BlockCase{4, 4, 4, 64, false},
+        // A single row at the limit.
+        BlockCase{8, 3, 2, 16, false},
+        // Empty stores.
+        BlockCase{0, 5, 4, 1, true}, BlockCase{4, 0, 4, 1, true},
+        // A row, and a block, whose bytes would wrap to 0 in 32 bits.
+        BlockCase{0x40000000, 4, 4, timage::MAX_BLOCK_BYTES, false},
+        BlockCase{0x10000, 0x10000, 4, timage::MAX_BLOCK_BYTES, false}));
+
+// An image that the renderer could not address as one block is refused, as is a negative size.
+TEST(timage, RefusesWhatOneBlockCannotHold)
+{
+    EXPECT_THROW(timage(16384, 16384, 4), std::bad_alloc);
+    EXPECT_THROW(timage(-1, 4, 4), std::bad_alloc);
+    EXPECT_THROW(timage(4, -1, 4), std::bad_alloc);
+}
 
 // The pixel store asks for its memory with the non-throwing array new, which the failing
 // allocator can refuse.
 using failingAllocator::allocationsBeforeFailure;
 using failingAllocator::liveBlocks;
-
-TEST(timageMem, FailedChunkLeavesNothingAndThrows)
-{
-    // The chunk array, the first, a middle and the last chunk, the row table.
-    for (int failAt : {0, 1, 3, 4, 5}) {
-        liveBlocks = 0;
-        allocationsBeforeFailure = failAt;
-        EXPECT_THROW(timageMem(4, 10, 4, 48), std::bad_alloc) << failAt;
-        allocationsBeforeFailure = -1;
-        EXPECT_EQ(liveBlocks, 0) << failAt;
-    }
-}
 
 TEST(timageMem, FailedBlockThrows)
 {
