@@ -25,8 +25,6 @@ Backend& Application::backend() const
     return *impl;
 }
 
-void Application::Initialize() {}
-
 void Application::adoptForm(Form* form)
 {
     forms.push_back(form);

@@ -23,14 +23,13 @@ struct Picture {
 
 class Application {
 public:
-    // The backend realises windows, events, cursors and message boxes. Set before Initialize;
-    // a new backend begins a new session (Terminated is false again). Destroy the forms first
-    // when replacing one.
+    // The backend realises windows, events, cursors and message boxes. Set before the first form
+    // is made; a new backend begins a new session (Terminated is false again). Destroy the forms
+    // first when replacing one.
     void setBackend(std::unique_ptr<Backend> backend);
     // Throws Exception while there is none.
     Backend& backend() const;
 
-    void Initialize();
     // Creates a form from the constructor's arguments; the application owns it, and the first
     // one becomes the main form. FormCreate runs at once.
     template <class T, class... Arguments>

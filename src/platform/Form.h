@@ -38,7 +38,6 @@ public:
     FormStyle formStyle = FormStyle::fsNormal;
     WindowState windowState = WindowState::wsNormal;
     Position position = Position::poDesigned;
-    bool DoubleBuffered = false;  // frames are always presented whole; kept for the layouts
 
     virtual void FormCreate() {}
     virtual void FormShow() {}

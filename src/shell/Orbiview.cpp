@@ -65,7 +65,6 @@ void TOrbiviewMain::FormShow()
     clientResized(OuterWidth > 0 ? OuterWidth : Width, OuterHeight > 0 ? OuterHeight : Height);
     panel.init();
     panel.SetFocus();
-    DoubleBuffered = true;
     // In screen-saver mode the stored layout is already borderless: nothing to strip here.
 }
 

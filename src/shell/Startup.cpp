@@ -248,7 +248,6 @@ int runPlayer(Player& player, const std::string& argumentText,
 {
     int errorExitCode = 0;
     try {
-        app().Initialize();
         player.params = loadPlayerParams();
         std::vector<uint8_t> directJpeg;
         if (!player.params) {
