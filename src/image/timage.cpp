@@ -1,5 +1,8 @@
 #include "timage.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "timageMem.h"
 
 #if defined(__SSE2__)
@@ -17,8 +20,12 @@ timage::~timage()
     delete memory;
 }
 
-uint32_t* timage::getRow(int32_t y) const
+uint32_t* timage::row(int32_t y) const
 {
+    if (y < 0 || y >= height) {
+        throw std::out_of_range("row " + std::to_string(y) + " of an image of " +
+                                std::to_string(height) + " rows");
+    }
     return reinterpret_cast<uint32_t*>(memory->getRow(uint32_t(y)));
 }
 

@@ -20,8 +20,8 @@ void streamedCopiesDone();
 
 class timage {
 public:
-    // The largest pixel store a timage holds, less one byte: the renderer addresses its images as
-    // one block of rows, and the panorama loader refuses pictures beyond it.
+    // Pixel stores stay below this size, in one block of rows, the only form the renderer
+    // addresses; the panorama loader refuses larger pictures.
     static constexpr uint32_t MAX_BLOCK_BYTES = 0x40000000;
     // The most pixels of 4 bytes that one block holds (the store stays below MAX_BLOCK_BYTES).
     static constexpr int64_t MAX_BLOCK_PIXELS = (MAX_BLOCK_BYTES - 1) / 4;
@@ -40,10 +40,14 @@ public:
 
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
-    // First pixel of row y; y must lie in 0 .. height - 1.
-    uint32_t* getRow(int32_t y) const;
+    // First pixel of row y: to read through a const image, to write through a mutable one.
+    // Throws std::out_of_range when y lies outside 0 .. height - 1.
+    const uint32_t* getRow(int32_t y) const { return row(y); }
+    uint32_t* getRow(int32_t y) { return row(y); }
 
 private:
+    uint32_t* row(int32_t y) const;
+
     int32_t width;
     int32_t height;
     timageMem* memory;

@@ -21,7 +21,7 @@ public:
     int32_t height() const { return images[0]->getHeight(); }
 
     // Render thread: the image to render the next frame into; the same one until publish.
-    timage* back() const { return images[backIndex].get(); }
+    timage* back() { return images[backIndex].get(); }
     // Render thread: the back image becomes the newest frame; another image becomes the back.
     void publish();
     // Painting: the newest frame published, or a black image before the first; it stays the

@@ -78,7 +78,7 @@ bool computeOutputSize(Decompressor& decompressor)
     return true;
 }
 
-bool decodeRows(Decompressor& decompressor, const timage& image, PageToucher& toucher,
+bool decodeRows(Decompressor& decompressor, timage& image, PageToucher& toucher,
                 RowFinisher& finisher)
 {
     if (setjmp(decompressor.errors.jump)) return false;
@@ -152,7 +152,7 @@ RowForm chooseOutput(jpeg_decompress_struct& info)
 
 // Decodes into `image`, of the output size, with the page faults and the finishing of the rows
 // on threads of their own; progress, where given, hears of the rows finished.
-bool decodeInto(Decompressor& decompressor, const timage& image, RowForm form,
+bool decodeInto(Decompressor& decompressor, timage& image, RowForm form,
                 RowProgress* progress = nullptr)
 {
     // Both end before the image may go.
@@ -266,7 +266,7 @@ std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg)
     return JpegSize{int32_t(decompressor.info.output_width), int32_t(decompressor.info.output_height)};
 }
 
-bool decodeJpegReduced(std::span<const uint8_t> jpeg, const timage& picture, RowProgress& rows)
+bool decodeJpegReduced(std::span<const uint8_t> jpeg, timage& picture, RowProgress& rows)
 {
     Decompressor decompressor;
     const std::optional<RowForm> form = setUpReducedDecode(decompressor, jpeg);

@@ -68,4 +68,4 @@ std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg);
 // Returns whether every row was decoded: false when the picture data cannot be decoded (the rows
 // told of are final) or when the JPEG has no reduced picture of the picture's size. Never
 // throws. Damage that libjpeg works around gives a picture, as in decodeJpeg.
-bool decodeJpegReduced(std::span<const uint8_t> jpeg, const timage& picture, RowProgress& rows);
+bool decodeJpegReduced(std::span<const uint8_t> jpeg, timage& picture, RowProgress& rows);

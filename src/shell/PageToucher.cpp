@@ -14,7 +14,7 @@ constexpr size_t PAGE_BYTES = 4096;
 
 }  // namespace
 
-PageToucher::PageToucher(const timage& image)
+PageToucher::PageToucher(timage& image)
     : image(image),
       rowBytes(size_t(image.getWidth()) * 4),
       rowsPerStretch(uint32_t(std::max<size_t>(1, STRETCH_BYTES / rowBytes)))

@@ -19,7 +19,7 @@ class PageToucher {
 public:
     // Starts on the rows of `image`, which lie in one block. Nothing for a picture small enough
     // for the heap, or without a thread to be had: the decoder then faults its pages in itself.
-    explicit PageToucher(const timage& image);
+    explicit PageToucher(timage& image);
     // The destructor stops the toucher and returns once it has left the picture.
     PageToucher(const PageToucher&) = delete;
     PageToucher& operator=(const PageToucher&) = delete;
@@ -31,7 +31,7 @@ public:
 private:
     void run(const std::stop_token& stop);
 
-    const timage& image;
+    timage& image;
     const size_t rowBytes;
     const uint32_t rowsPerStretch;  // the rows touched between two looks at the claim
     std::mutex mutex;

@@ -28,7 +28,7 @@ void finishRow(uint32_t* row, int32_t width, RowForm form)
 
 } // namespace
 
-RowFinisher::RowFinisher(const timage& image, RowForm form, RowProgress* progress)
+RowFinisher::RowFinisher(timage& image, RowForm form, RowProgress* progress)
     : image(image), form(form), progress(progress)
 {
     try {

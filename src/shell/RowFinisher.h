@@ -25,7 +25,7 @@ enum class RowForm {
 // ends.
 class RowFinisher {
 public:
-    RowFinisher(const timage& image, RowForm form, RowProgress* progress = nullptr);
+    RowFinisher(timage& image, RowForm form, RowProgress* progress = nullptr);
     // Closes: a decode that fails part-way leaves exactly the rows it told of finished.
     ~RowFinisher() { close(); }
     RowFinisher(const RowFinisher&) = delete;
@@ -41,7 +41,7 @@ private:
     void run();
     void finishUpTo(uint32_t rows);
 
-    const timage& image;
+    timage& image;
     const RowForm form;
     RowProgress* const progress;
     uint32_t finished = 0;  // rows done, on the finishing thread

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         decodeJpeg(jpeg, &damage);
         // Pictures MAX_FUZZ_PICTURE_SIDE wide take it.
         if (const std::optional<JpegSize> reduced = reducedJpegSize(jpeg)) {
-            const timage picture(reduced->width, reduced->height, 4);
+            timage picture(reduced->width, reduced->height, 4);
             RowProgress rows;
             decodeJpegReduced(jpeg, picture, rows);
         }

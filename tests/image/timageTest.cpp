@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "FailingArrayAllocator.h"
@@ -24,6 +27,24 @@ TEST(timage, ZeroSizeIsValid)
     EXPECT_EQ(empty.getHeight(), 0);
     timage noColumns(0, 5, 4);
     EXPECT_EQ(noColumns.getRow(4), noColumns.getRow(0));
+}
+
+// Rows are read through a const image and written only through a mutable one.
+static_assert(std::is_same_v<decltype(std::declval<const timage&>().getRow(0)), const uint32_t*>);
+static_assert(std::is_same_v<decltype(std::declval<timage&>().getRow(0)), uint32_t*>);
+
+// A row outside the image is refused through either overload, also in an image without rows.
+TEST(timage, RowOutsideTheImageThrows)
+{
+    timage image(4, 3, 4);
+    const timage& readOnly = image;
+    timage empty(4, 0, 4);
+    for (const int32_t y : {-1, 3, INT32_MIN, INT32_MAX}) {
+        EXPECT_THROW(image.getRow(y), std::out_of_range) << y;
+        EXPECT_THROW(readOnly.getRow(y), std::out_of_range) << y;
+    }
+    EXPECT_EQ(readOnly.getRow(2), image.getRow(2));
+    EXPECT_THROW(empty.getRow(0), std::out_of_range);
 }
 
 // The limit of the renderer's images: a store of exactly 1 GiB is refused, one pixel less is

@@ -365,7 +365,7 @@ TEST(ReducedDecodeTest, RowsToldOfAreFinal)
     const std::vector<uint8_t> jpeg = encodeJpeg(rgbPicture(8192, 256, greyBlocks));
     const std::optional<JpegSize> size = reducedJpegSize(jpeg);
     ASSERT_TRUE(size);
-    const timage picture(size->width, size->height, 4);
+    timage picture(size->width, size->height, 4);
     RowProgress rows;
     std::future<bool> decode =
         std::async(std::launch::async, [&] { return decodeJpegReduced(jpeg, picture, rows); });
@@ -400,7 +400,7 @@ TEST(ReducedDecodeTest, NoEarlyPictureWhereItWouldNotHelpOrCannotBeHad)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(reducedJpegSize(c.jpeg));
         // A picture of a size it might have had is not decoded into either.
-        const timage picture(2048, 8, 4);
+        timage picture(2048, 8, 4);
         RowProgress rows;
         EXPECT_FALSE(decodeJpegReduced(c.jpeg, picture, rows));
     }
@@ -417,7 +417,7 @@ TEST(ReducedDecodeTest, ReportsADecodeThatDoesNotFinish)
     damaged.insert(damaged.end() - 2, wide.begin() + ptrdiff_t(sof), wide.begin() + ptrdiff_t(sof + sofLength));
     RowProgress rows;
     EXPECT_EQ(decodeReduced(damaged, rows), nullptr);
-    const timage otherSize(2048, 9, 4);
+    timage otherSize(2048, 9, 4);
     EXPECT_FALSE(decodeJpegReduced(wide, otherSize, rows));
 }
 
@@ -453,7 +453,7 @@ TEST(RowFinisherTest, FinishesExactlyTheRowsToldOf)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const timage image(WIDTH, HEIGHT, 4);
+        timage image(WIDTH, HEIGHT, 4);
         for (int y = 0; y < HEIGHT; ++y) std::fill_n(image.getRow(y), WIDTH, WRITTEN);
         RowProgress progress;
         {
@@ -476,7 +476,7 @@ TEST(PageToucherTest, LeavesClaimedRowsAlone)
     constexpr int SIDE = 2048;  // 16 MiB: a store of pages of its own
     for (const uint32_t step : {1u, 5u, 300u, uint32_t(SIDE)}) {
         SCOPED_TRACE("claims of " + std::to_string(step) + " rows");
-        const timage image(SIDE, SIDE, 4);
+        timage image(SIDE, SIDE, 4);
         {
             PageToucher toucher(image);
             for (uint32_t claimed = 0; claimed < SIDE;) {
