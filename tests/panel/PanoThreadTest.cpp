@@ -472,6 +472,31 @@ TEST(TPanoThread, TakesTheFullPictureOnceItIsDecoded)
     }
 }
 
+namespace {
+// A panel over a reduced 180 x 90 picture still being decoded, whose full 360 x 180 picture is
+// on its way; the test ends both decodes.
+struct DecodingPanel {
+    DecodingPanel()
+    {
+        panel.SetBounds(0, 0, 200, 100);
+        panel.designMode = true;
+        TPanoPanel::AwaitedPictures awaited;
+        awaited.sourceRows = rows;
+        awaited.sourceDecode = sourceDecode.get_future();
+        awaited.fullSize = PixelSize{360, 180};
+        awaited.fullDecode = fullDecode.get_future();
+        panel.setPicture(reduced.get(), std::move(awaited));
+        panel.init();
+    }
+    const _orbiviewParams record = stillRecord();
+    const std::unique_ptr<timage> reduced = patternImage(180, 90);
+    TPanoPanel panel{reduced.get(), &record};
+    const std::shared_ptr<RowProgress> rows = std::make_shared<RowProgress>();
+    std::promise<bool> sourceDecode;
+    std::promise<std::unique_ptr<timage>> fullDecode;
+};
+}  // namespace
+
 // A reduced picture still being decoded is rendered once the rows that the view reads are final.
 // When its decode ends short of the last row, the full picture replaces it; when neither decode
 // gives a whole picture, the loop ends on an error.
@@ -491,21 +516,11 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const _orbiviewParams record = stillRecord();
-        const auto reduced = patternImage(180, 90);
-        TPanoPanel panel(reduced.get(), &record);
-        panel.SetBounds(0, 0, 200, 100);
-        panel.designMode = true;
-        auto rows = std::make_shared<RowProgress>();
-        std::promise<bool> sourceDecode;
-        std::promise<std::unique_ptr<timage>> fullDecode;
-        TPanoPanel::AwaitedPictures awaited;
-        awaited.sourceRows = rows;
-        awaited.sourceDecode = sourceDecode.get_future();
-        awaited.fullSize = PixelSize{360, 180};
-        awaited.fullDecode = fullDecode.get_future();
-        panel.setPicture(reduced.get(), std::move(awaited));
-        panel.init();
+        DecodingPanel decoding;
+        TPanoPanel& panel = decoding.panel;
+        const std::shared_ptr<RowProgress>& rows = decoding.rows;
+        std::promise<bool>& sourceDecode = decoding.sourceDecode;
+        std::promise<std::unique_ptr<timage>>& fullDecode = decoding.fullDecode;
         TPanoThread thread(panel);
         PanoramaRender& renderer = *panel.renderer();
 
@@ -531,7 +546,7 @@ TEST(TPanoThread, RendersAPictureStillBeingDecodedOnceItsRowsAreThere)
             continue;
         }
         EXPECT_EQ(thread.pass(1040), STILL_WAIT_MS);
-        EXPECT_EQ(renderer.panorama(), c.fullDecodes ? fullPicture : reduced.get());
+        EXPECT_EQ(renderer.panorama(), c.fullDecodes ? fullPicture : decoding.reduced.get());
         EXPECT_EQ(panel.awaitedPictures().sourceRows, nullptr);
     }
 }
@@ -580,33 +595,19 @@ TEST(TPanoThread, APressStopsACoastingView)
 // let go with it, and its own decode's end later finds nothing more to let go.
 TEST(TPanoThread, TheFullPictureArrivesBeforeTheReducedOneIsComplete)
 {
-    const _orbiviewParams record = stillRecord();
-    const auto reduced = patternImage(180, 90);
-    TPanoPanel panel(reduced.get(), &record);
-    panel.SetBounds(0, 0, 200, 100);
-    panel.designMode = true;
-    auto rows = std::make_shared<RowProgress>();
-    std::promise<bool> sourceDecode;
-    std::promise<std::unique_ptr<timage>> fullDecode;
-    TPanoPanel::AwaitedPictures awaited;
-    awaited.sourceRows = rows;
-    awaited.sourceDecode = sourceDecode.get_future();
-    awaited.fullSize = PixelSize{360, 180};
-    awaited.fullDecode = fullDecode.get_future();
-    panel.setPicture(reduced.get(), std::move(awaited));
-    panel.init();
-    TPanoThread thread(panel);
+    DecodingPanel decoding;
+    TPanoThread thread(decoding.panel);
     thread.pass(1000);
 
     auto full = patternImage(360, 180);
     const timage* fullPicture = full.get();
-    fullDecode.set_value(std::move(full));
+    decoding.fullDecode.set_value(std::move(full));
     thread.pass(1010);
-    EXPECT_EQ(panel.awaitedPictures().sourceRows, nullptr);
-    rows->finished(90);
-    sourceDecode.set_value(true);
+    EXPECT_EQ(decoding.panel.awaitedPictures().sourceRows, nullptr);
+    decoding.rows->finished(90);
+    decoding.sourceDecode.set_value(true);
     EXPECT_EQ(thread.pass(1020), STILL_WAIT_MS);
-    EXPECT_EQ(panel.renderer()->panorama(), fullPicture);
+    EXPECT_EQ(decoding.panel.renderer()->panorama(), fullPicture);
 }
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
