@@ -2,13 +2,13 @@
 // Handlers run on the main thread and only record what the user did, then wake the render
 // thread, which turns it into motion.
 
-#include "Angles.h"
 #include "Application.h"
 #include "Clock.h"
 #include "Form.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
+#include "RendererSetup.h"
 #include "TPanoPanel.h"
 #include "Tunables.h"
 #include "ViewerControls.h"
@@ -187,11 +187,9 @@ void TPanoPanel::WMKeyPress(Message& message)
         break;
     case KeyCommand::startView:
         if (panoramaRender) {
-            const _orbiviewParams& record = params ? *params : DEFAULT_RECORD;
             inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
-            setTarget({degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
-                       degreesToRadians(record.startFov)},
-                      true);
+            const PanoramaRender::View start = startView(params ? *params : DEFAULT_RECORD);
+            setTarget({start.pan, start.tilt, start.fov}, true);
         }
         break;
     case KeyCommand::toggleInterpolation: toggleInterpolation(); break;

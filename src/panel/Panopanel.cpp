@@ -17,6 +17,7 @@
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
+#include "RendererSetup.h"
 #include "TPanoPanel.h"
 #include "Tunables.h"
 #include "orbiviewParams.h"
@@ -116,18 +117,10 @@ void TPanoPanel::init()
     endRendering();
 
     if (sourceImage && sourceImage->getWidth() > 0 && sourceImage->getHeight() > 0) {
-        auto made = std::make_unique<PanoramaRender>(sourceImage, record.panMin, record.panMax,
-                                                     record.tiltMin, record.tiltMax,
-                                                     record.spherical != 0, record.wrapPan != 0,
-                                                     awaited.fullSize);
+        std::unique_ptr<PanoramaRender> made = makeRenderer(sourceImage, record, awaited.fullSize);
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
         made->attachView(frameImages->back());
-        made->setInterpolationMode(record.interpolationMode);
-        made->setFovLimits(degreesToRadians(record.fovMin), degreesToRadians(record.fovMax));
-        made->setView(degreesToRadians(record.startPan), degreesToRadians(record.startTilt),
-                      degreesToRadians(record.startFov));
-        made->setDisplayMode(record.displayMode);
         inputExchange.publishView({made->pan(), made->tilt(), made->fov()});
         panoramaRender = std::move(made);
     }

@@ -126,6 +126,10 @@ public:
     // these are final.
     int32_t pictureRowsRead() const;
 
+    // A view: its pan, tilt and field of view (radians).
+    struct View {
+        double pan, tilt, fov;
+    };
     // The current view (radians); setView is the only way it changes.
     double pan() const { return current.pan; }
     double tilt() const { return current.tilt; }
@@ -185,9 +189,6 @@ private:
     int32_t renderWith(int slot, int32_t step, int32_t firstRow, int32_t endRow, int32_t& status);
 
     // Settings and view start as the default record's.
-    struct View {
-        double pan, tilt, fov;
-    };
     View current{degreesToRadians(DEFAULT_RECORD.startPan),
                  degreesToRadians(DEFAULT_RECORD.startTilt),
                  degreesToRadians(DEFAULT_RECORD.startFov)};

@@ -29,6 +29,7 @@
 #include "PlayerFile.h"
 #include "PngWriter.h"
 #include "RecordOptions.h"
+#include "RendererSetup.h"
 #include "Surface.h"
 #include "TPanoPanel.h"
 #include "timage.h"
@@ -184,12 +185,12 @@ Panorama loadInput(const std::string& path, const std::vector<RecordOption>& opt
     return loadJpeg(path, options);
 }
 
-// The viewer's set-up of its renderer and its frame once the picture's pyramid is there:
-// construct, attach, the pyramid, the record's interpolation policy (here the chosen sampling)
-// and field-of-view limits, the start view, one decision of the policy for a still view, one
-// pass.
-void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams& params,
-                const View& view, bool bilinear)
+// The viewer's frame once the picture's pyramid is there, from the renderer the viewer makes
+// (makeRenderer): attached, the pyramid, the chosen sampling in place of the record's
+// interpolation policy, the view asked for (else the record's start view), one decision of the
+// policy for a still view, one pass.
+void renderView(PanoramaRender& renderer, timage& output, const std::optional<View>& view,
+                bool bilinear)
 {
     renderer.attachView(&output);
     const timage& picture = *renderer.panorama();
@@ -198,9 +199,9 @@ void renderView(PanoramaRender& renderer, timage& output, const _orbiviewParams&
                                                picture.getHeight(), renderer.pictureCloses(),
                                                notCancelled));
     renderer.setInterpolationMode(bilinear ? 3 : 0);
-    renderer.setFovLimits(degreesToRadians(params.fovMin), degreesToRadians(params.fovMax));
-    renderer.setView(degreesToRadians(view.pan), degreesToRadians(view.tilt),
-                     degreesToRadians(view.fov));
+    if (view)
+        renderer.setView(degreesToRadians(view->pan), degreesToRadians(view->tilt),
+                         degreesToRadians(view->fov));
     renderer.updateInterpolation(0, false, false);
     renderer.renderPass();
 }
@@ -283,8 +284,6 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     }
     if (!size)
         size = Size{params.windowWidth, params.windowHeight};
-    if (!view)
-        view = View{params.startPan, params.startTilt, params.startFov};
     // The renderer addresses its destination as one block of rows.
     if (!timage::fitsOneBlock(size->width, size->height))
         refuse("the picture would be too large: " + std::to_string(size->width) + "x" +
@@ -294,11 +293,10 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     for (int32_t y = 0; y < size->height; ++y)
         std::fill_n(frame.getRow(y), size->width, 0u);
 
-    PanoramaRender renderer(panorama.image.get(), params.panMin, params.panMax, params.tiltMin,
-                            params.tiltMax, params.spherical != 0, params.wrapPan != 0);
-    if (!renderer.kernelReady())
-        exitWith(EXIT_FAILED, renderer.kernelFailure());
-    renderView(renderer, frame, params, *view, bilinear);
+    const std::unique_ptr<PanoramaRender> renderer = makeRenderer(panorama.image.get(), params);
+    if (!renderer->kernelReady())
+        exitWith(EXIT_FAILED, renderer->kernelFailure());
+    renderView(*renderer, frame, view, bilinear);
 
     std::optional<std::string> error;
     if (panel) {
@@ -313,7 +311,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     }
     if (error)
         exitWith(EXIT_FAILED, *error);
-    std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer.pan()),
-                radiansToDegrees(renderer.tilt()), radiansToDegrees(renderer.fov()));
+    std::printf("view pan=%.6f tilt=%.6f fov=%.6f\n", radiansToDegrees(renderer->pan()),
+                radiansToDegrees(renderer->tilt()), radiansToDegrees(renderer->fov()));
     return 0;
 }
