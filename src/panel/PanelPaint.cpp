@@ -1,78 +1,21 @@
-// The panel's painting: the frames' replacement on a size change and the composition of a frame.
-
-#include "PanelPaint.h"
+// The panel's painting: the frames' replacement on a size change, the panel picture and what only
+// the panel shows over it (the list of the controls, a notice).
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <exception>
 
 #include "Application.h"
 #include "Clock.h"
-#include "DisplayScale.h"
 #include "FrameExchange.h"
+#include "PanelPicture.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "TPanoPanel.h"
-#include "TitleFit.h"
 #include "ViewerControls.h"
 #include "timage.h"
 
 namespace {
-constexpr COLORREF BLACK = 0;
-
-// Black wherever the frame does not cover the client: the top and bottom bands across the whole
-// width, the side bands beside the frame's rows.
-void fillBands(Surface& target, int destLeft, int destTop, int frameWidth, int frameHeight)
-{
-    const int width = target.width(), height = target.height();
-    const int frameRight = destLeft + frameWidth, frameBottom = destTop + frameHeight;
-    if (destTop > 0)
-        target.fillRect({0, 0, width, destTop}, BLACK);
-    if (frameBottom < height)
-        target.fillRect({0, frameBottom, width, height}, BLACK);
-    if (destLeft > 0)
-        target.fillRect({0, destTop, destLeft, frameBottom}, BLACK);
-    if (frameRight < width)
-        target.fillRect({frameRight, destTop, width, frameBottom}, BLACK);
-}
-
-// The gaps around the texts and their outline's width, which grow with the display's scale as the
-// title font does: 4 and 1 pixels at scale 1.
-struct Spacing {
-    int margin, outline;
-};
-
-Spacing spacing()
-{
-    const double scale = app().displayScale();
-    return {scaledLength(4, scale), wholeScale(scale)};
-}
-
-// Text with its cell's top-left corner at (x, y) in textColor, with an outline of the spacing's
-// width in outlineColor, which keeps it readable over any picture.
-void drawOutlined(Surface& target, int x, int y, std::string_view text, const Font& font,
-                  COLORREF textColor, COLORREF outlineColor)
-{
-    static constexpr struct { int x, y; } directions[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (int width = 1, widest = spacing().outline; width <= widest; ++width)
-        for (const auto& at : directions)
-            target.textOut(x + width * at.x, y + width * at.y, text, font, outlineColor);
-    target.textOut(x, y, text, font, textColor);
-}
-
-// At the top-left corner; a title wider than the client keeps as much as fits, then an
-// ellipsis, with the same margin on the right.
-void drawTitle(Surface& target, std::string_view title, const Font& font, COLORREF textColor,
-               COLORREF outlineColor)
-{
-    const int margin = spacing().margin;
-    const std::string shown = fitTitle(title, target.width() - 2 * margin,
-                                       [&](std::string_view text) { return font.textWidth(text); });
-    if (!shown.empty())
-        drawOutlined(target, margin, margin, shown, font, textColor, outlineColor);
-}
-
 // The list of the controls in two columns, centred.
 void drawControls(Surface& target, const Font& font, COLORREF textColor, COLORREF outlineColor)
 {
@@ -91,20 +34,6 @@ void drawControls(Surface& target, const Font& font, COLORREF textColor, COLORRE
                      outlineColor);
         y += lineHeight;
     }
-}
-
-// The frame's pixels at (left, top) of target, clipped to it, byte 3 cleared; streamed, since the
-// display reads the target next.
-void copyFrame(Surface& target, const timage& frame, int left, int top)
-{
-    const int firstX = std::max(0, -left), endX = std::min(frame.getWidth(), target.width() - left);
-    const int firstY = std::max(0, -top), endY = std::min(frame.getHeight(), target.height() - top);
-    if (firstX >= endX)
-        return;
-    for (int y = firstY; y < endY; ++y)
-        streamClearingByte3(frame.getRow(y) + firstX, target.row(top + y) + left + firstX,
-                            size_t(endX - firstX));
-    streamedCopiesDone();
 }
 
 // Parks the render thread (when one runs) for the guard's life: the thread finishes its pass and
@@ -129,21 +58,6 @@ private:
     TPanoThread* const thread;
 };
 }  // namespace
-
-void composePanel(Surface& target, const timage* frame, int destLeft, int destTop,
-                  std::string_view title, const Font& font, COLORREF textColor,
-                  COLORREF outlineColor)
-{
-    const int frameWidth = frame ? frame->getWidth() : 0;
-    const int frameHeight = frame ? frame->getHeight() : 0;
-    if (frameWidth > 0 && frameHeight > 0) {
-        copyFrame(target, *frame, destLeft, destTop);
-        fillBands(target, destLeft, destTop, frameWidth, frameHeight);
-    } else {
-        target.fillRect({0, 0, target.width(), target.height()}, BLACK);
-    }
-    drawTitle(target, title, font, textColor, outlineColor);
-}
 
 bool TPanoPanel::fitFrames()
 {

@@ -1,19 +1,15 @@
-// The viewer panel's state: construction, init, stop, destruction, the sizing rule and the
-// direction cursor.
+// The viewer panel's state: construction, init, stop, destruction and the direction cursor.
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Angles.h"
 #include "Application.h"
-#include "DisplayScale.h"
 #include "Clock.h"
 #include "Exception.h"
 #include "FrameExchange.h"
+#include "PanelPicture.h"
 #include "PanoThread.h"
 #include "PanoramaRender.h"
 #include "RecordDefaults.h"
@@ -22,27 +18,6 @@
 #include "Tunables.h"
 #include "orbiviewParams.h"
 #include "timage.h"
-
-namespace {
-// Shrinks an output image that one block of pixels cannot hold (the renderer addresses no
-// other) to the largest one of the same aspect, centred in its place; the
-// bands around it are painted black.
-void fitOneBlock(int32_t& width, int32_t& height, int32_t& left, int32_t& top)
-{
-    if (timage::fitsOneBlock(width, height))
-        return;
-    // Truncation keeps the height inside; the width is capped exactly, as the doubles may round.
-    const int64_t most = timage::MAX_BLOCK_PIXELS;
-    const double scale = std::sqrt(double(most) / (double(width) * double(height)));
-    const int32_t fitHeight = int32_t(std::clamp<int64_t>(int64_t(height * scale), 1, most));
-    const int32_t fitWidth =
-        int32_t(std::clamp<int64_t>(int64_t(width * scale), 1, most / fitHeight));
-    left += (width - fitWidth) / 2;
-    top += (height - fitHeight) / 2;
-    width = fitWidth;
-    height = fitHeight;
-}
-}  // namespace
 
 TPanoPanel::TPanoPanel(const timage* sourceImage, const _orbiviewParams* params, PanelMode mode)
     : mode(mode),
@@ -63,18 +38,6 @@ TPanoPanel::~TPanoPanel()
     frameImages.reset();
     titleFont.reset();
     // The decodes still running (awaited, retired) are waited for as their futures go.
-}
-
-LOGFONT TPanoPanel::titleFontDescription()
-{
-    // 12 pixels at 96 dots per inch, as much larger as the display asks.
-    LOGFONT font;
-    font.lfHeight = -scaledLength(12, app().displayScale());
-    font.lfWeight = 700;
-    font.lfCharSet = 1;       // default character set
-    font.lfOutPrecision = 5;  // device
-    std::strcpy(font.lfFaceName, "Tahoma");
-    return font;
 }
 
 int32_t TPanoPanel::displayMode() const
@@ -169,23 +132,6 @@ void TPanoPanel::stop()
 {
     if (thread)
         thread->terminate();
-}
-
-void TPanoPanel::getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,
-                             int32_t mode)
-{
-    const int32_t clientWidth = width, clientHeight = height;
-    left = top = 0;
-    if (mode == 1) {
-        width = int32_t(clientWidth * 0.75);
-        height = int32_t(clientHeight * 0.75);
-        left = (clientWidth - width) / 2;
-        top = (clientHeight - height) / 2;
-    } else if (mode == 2) {
-        height = std::min(clientHeight, int32_t(clientWidth * 0.5625));
-        top = (clientHeight - height) / 2;
-    }
-    fitOneBlock(width, height, left, top);
 }
 
 void TPanoPanel::setPanoCursor(int32_t dx, int32_t dy, bool dragging)

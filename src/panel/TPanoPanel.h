@@ -84,17 +84,9 @@ public:
     // decodes of the picture shown before run on to their end without anybody waiting for them;
     // nothing reads that picture any more.
     void showPicture(const timage* picture, AwaitedPictures awaited = {});
-    // The sizing rule: the client size width x height becomes the output size, left and top its
-    // place in the client, by display mode (1 centred three quarters, 2 a 16:9 band, else all).
-    // A size that one block of pixels cannot hold (timage::fitsOneBlock) is shrunk to the
-    // largest of the same aspect and centred, so that a huge window still shows the picture.
-    static void getDestSize(int32_t& width, int32_t& height, int32_t& left, int32_t& top,
-                            int32_t mode);
     // Chooses the direction cursor for the scaled drag offset (dx right, dy down). Any thread
     // (the render thread calls it).
     void setPanoCursor(int32_t dx, int32_t dy, bool dragging);
-    // The description of the title font (bold "Tahoma", 12 pixels times the display's scale).
-    static LOGFONT titleFontDescription();
 
     // On a client-size change replaces the frames under the pause handshake and, while a render
     // thread (or in designMode the test) will render into them, draws nothing unless they fit

@@ -16,7 +16,7 @@
 #include "Form.h"
 #include "HeadlessBackend.h"
 #include "PanelHarness.h"
-#include "PanelPaint.h"
+#include "PanelPicture.h"
 #include "FrameExchange.h"
 
 namespace {
@@ -40,7 +40,7 @@ std::unique_ptr<Surface> filledSurface(int width, int height, uint32_t colour)
 
 const Font& titleFont()
 {
-    static const Font font(TPanoPanel::titleFontDescription());
+    static const Font font(titleFontDescription());
     return font;
 }
 
@@ -159,7 +159,7 @@ TEST(composePanel, CentredFrameWithFourBands)
 TEST(composePanel, WideBandFrameWithTopAndBottomBands)
 {
     int32_t width = 1000, height = 800, left, top;
-    TPanoPanel::getDestSize(width, height, left, top, 2);
+    getDestSize(width, height, left, top, 2);
     const auto frame = solidImage(width, height, 0x00345678);
     const auto target = filledSurface(1000, 800, GARBAGE);
     composePanel(*target, frame.get(), left, top, "", titleFont(), 0xFFFFFF, 0);

@@ -13,6 +13,7 @@
 #include "FrameExchange.h"
 #include "ModuleMemoryChoice.h"
 #include "PanelHarness.h"
+#include "PanelPicture.h"
 #include "RecordDefaults.h"
 #include "ThreadCount.h"
 #include "TemporaryFolder.h"
@@ -71,7 +72,7 @@ TEST(TPanoPanel, SizingRule)
     };
     for (const Case& c : cases) {
         int32_t width = c.width, height = c.height, left = -7, top = -7;
-        TPanoPanel::getDestSize(width, height, left, top, c.mode);
+        getDestSize(width, height, left, top, c.mode);
         EXPECT_EQ(width, c.outWidth) << c.width << " x " << c.height << " mode " << c.mode;
         EXPECT_EQ(height, c.outHeight) << c.width << " x " << c.height << " mode " << c.mode;
         EXPECT_EQ(left, c.left) << c.width << " x " << c.height << " mode " << c.mode;

@@ -24,14 +24,13 @@
 #include "Font.h"
 #include "ImagePyramid.h"
 #include "InputFile.h"
-#include "PanelPaint.h"
+#include "PanelPicture.h"
 #include "PanoramaRender.h"
 #include "PlayerFile.h"
 #include "PngWriter.h"
 #include "RecordOptions.h"
 #include "RendererSetup.h"
 #include "Surface.h"
-#include "TPanoPanel.h"
 #include "timage.h"
 
 namespace {
@@ -278,7 +277,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     int32_t destLeft = 0, destTop = 0;
     if (panel) {
         size = panel;
-        TPanoPanel::getDestSize(size->width, size->height, destLeft, destTop, params.displayMode);
+        getDestSize(size->width, size->height, destLeft, destTop, params.displayMode);
         if (size->width < 1 || size->height < 1)
             refuse("the display mode leaves no frame in that panel");
     }
@@ -301,7 +300,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     std::optional<std::string> error;
     if (panel) {
         Surface client(panel->width, panel->height);
-        const Font titleFont(TPanoPanel::titleFontDescription());
+        const Font titleFont(titleFontDescription());
         composePanel(client, &frame, destLeft, destTop, titleText(params), titleFont,
                      swapRedBlue(uint32_t(params.textColor)), swapRedBlue(uint32_t(params.outlineColor)));
         error = writePng(output, client.row(0), client.width(), client.height(),
