@@ -24,13 +24,13 @@ void InputExchange::startRotation(uint32_t posting)
         input.setPlaying(true);
 }
 
-void InputExchange::publishView(const ViewAngles& view)
+void InputExchange::publishView(const PanoramaRender::View& view)
 {
     const std::lock_guard lock(mutex);
     shown = view;
 }
 
-ViewAngles InputExchange::view() const
+PanoramaRender::View InputExchange::view() const
 {
     const std::lock_guard lock(mutex);
     return shown;

@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-// A view in radians.
-struct ViewAngles {
-    double pan = 0.0, tilt = 0.0, fov = 0.0;
-    bool operator==(const ViewAngles&) const = default;
-};
+#include "PanoramaRender.h"
 
 // What the input handlers record. Every change is a whole new value, so a pass never sees half
 // of one (a target's pan with the tilt of the one before).
@@ -31,7 +27,7 @@ struct ViewInput {
     // new posting, so the render thread lowers only the posting it saw (lowerTarget).
     bool targetActive = false;
     uint32_t targetPosting = 0;
-    ViewAngles target;
+    PanoramaRender::View target;
     bool targetGlides = false;
 
     // The automatic rotation; the render thread starts it only if the posting is still the one
@@ -47,7 +43,7 @@ struct ViewInput {
     uint32_t repaintAt = NEVER;
 
     // The changes of the postings, each a new posting.
-    void setTarget(const ViewAngles& view, bool glides)
+    void setTarget(const PanoramaRender::View& view, bool glides)
     {
         target = view;
         targetGlides = glides;
@@ -91,12 +87,12 @@ public:
     void startRotation(uint32_t posting);
 
     // Render thread: the view that the renderer holds now.
-    void publishView(const ViewAngles& view);
+    void publishView(const PanoramaRender::View& view);
     // Any thread: the view published last.
-    ViewAngles view() const;
+    PanoramaRender::View view() const;
 
 private:
     mutable std::mutex mutex;
     ViewInput input;  // guarded by mutex
-    ViewAngles shown;  // guarded by mutex
+    PanoramaRender::View shown;  // guarded by mutex
 };

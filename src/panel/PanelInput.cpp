@@ -126,7 +126,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
     if (!panoramaRender || inputExchange.current().dragging)
         return;
     // One step per message, whatever the delta; toward the user zooms out.
-    ViewAngles view = inputExchange.view();
+    PanoramaRender::View view = inputExchange.view();
     view.fov *= wheelDelta(message) < 0 ? WHEEL_ZOOM_OUT : WHEEL_ZOOM_IN;
     setTarget(view, false);
 }
@@ -162,7 +162,7 @@ void TPanoPanel::WMKeyPress(Message& message)
     if (isNavigation(binding)) {
         if (!panoramaRender)
             return;
-        ViewAngles view = inputExchange.view();
+        PanoramaRender::View view = inputExchange.view();
         const double step = KEY_STEP * view.fov;
         if (binding->command == KeyCommand::zoom)
             view.fov *= binding->argument;
@@ -188,8 +188,7 @@ void TPanoPanel::WMKeyPress(Message& message)
     case KeyCommand::startView:
         if (panoramaRender) {
             inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
-            const PanoramaRender::View start = startView(params ? *params : DEFAULT_RECORD);
-            setTarget({start.pan, start.tilt, start.fov}, true);
+            setTarget(startView(params ? *params : DEFAULT_RECORD), true);
         }
         break;
     case KeyCommand::toggleInterpolation: toggleInterpolation(); break;
@@ -216,7 +215,7 @@ void TPanoPanel::WMKeyUp(Message& message)
         });
 }
 
-void TPanoPanel::setTarget(const ViewAngles& view, bool glide)
+void TPanoPanel::setTarget(const PanoramaRender::View& view, bool glide)
 {
     inputExchange.update([&](ViewInput& input) {
         input.lastInputTime = nowMs();

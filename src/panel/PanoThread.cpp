@@ -288,7 +288,7 @@ void TPanoThread::renderAndPublish(Motion motion, const Pass& current)
             render();
         break;
     }
-    panel.inputExchange.publishView({renderer->pan(), renderer->tilt(), renderer->fov()});
+    panel.inputExchange.publishView(renderer->currentView());
 }
 
 uint32_t TPanoThread::schedule(uint32_t start, Motion motion, const Pass& current)

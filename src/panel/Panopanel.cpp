@@ -84,7 +84,7 @@ void TPanoPanel::init()
         if (!made->kernelReady())
             throw Exception(made->kernelFailure());
         made->attachView(frameImages->back());
-        inputExchange.publishView({made->pan(), made->tilt(), made->fov()});
+        inputExchange.publishView(made->currentView());
         panoramaRender = std::move(made);
     }
     inputExchange.update([&](ViewInput& input) {

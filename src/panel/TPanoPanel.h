@@ -120,7 +120,7 @@ public:
     void setPicture(const timage* picture, AwaitedPictures awaited = {});
     // A target view for the render thread: taken at once, or with glide approached smoothly; a
     // key or wheel input.
-    void setTarget(const ViewAngles& view, bool glide);
+    void setTarget(const PanoramaRender::View& view, bool glide);
     // Shows text (Windows-1252) over the picture for NOTICE_MS.
     void showNotice(std::string text);
 

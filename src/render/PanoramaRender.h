@@ -128,9 +128,11 @@ public:
 
     // A view: its pan, tilt and field of view (radians).
     struct View {
-        double pan, tilt, fov;
+        double pan = 0.0, tilt = 0.0, fov = 0.0;
+        bool operator==(const View&) const = default;
     };
     // The current view (radians); setView is the only way it changes.
+    View currentView() const { return current; }
     double pan() const { return current.pan; }
     double tilt() const { return current.tilt; }
     double fov() const { return current.fov; }

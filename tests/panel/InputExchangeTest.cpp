@@ -42,7 +42,7 @@ TEST(InputExchange, TheTakeHoldsOneWholeTargetAndTakesTheRequests)
         input.repaintAt = 1300;
     });
     const ViewInput early = exchange.take(1299);
-    EXPECT_EQ(early.target, (ViewAngles{0.5, 0.25, 1.0}));
+    EXPECT_EQ(early.target, (PanoramaRender::View{0.5, 0.25, 1.0}));
     EXPECT_TRUE(early.targetGlides);
     EXPECT_TRUE(early.renderRequested);
     EXPECT_EQ(early.repaintAt, 1300u);
