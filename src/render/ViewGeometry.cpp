@@ -48,6 +48,12 @@ void PanoramaRender::setView(double newPan, double newTilt, double newFov)
 void PanoramaRender::screenToPano(int32_t x, int32_t y, double viewPan, double viewTilt,
                                   double viewFov, int32_t& column, int32_t& row) const
 {
+    // The names of the projection's formulas: P the panorama's pixels per radian (the image
+    // plane's distance), W x H the view and (cx, cy) its centre, k image-plane units per view
+    // pixel; X the pan as a panorama column, t the tilt, v the pixel's height on the image plane
+    // and a its angle above the view's axis; q the scale across at that height, D and Y the
+    // point's distance and height on the panorama's cylinder, u its offset across; U and V the
+    // panorama column and row found.
     const double P = pixelsPerRadian;
     const int32_t W = destWidth;
     const int32_t H = destHeight;
@@ -226,6 +232,9 @@ void PanoramaRender::keepRowsInView(double& viewTilt, double& viewFov) const
 
 void PanoramaRender::limitView(double& viewPan, double& viewTilt, double& viewFov) const
 {
+    // The names of the limits' formulas: P the panorama's pixels per radian, W x H the view and
+    // hw half its width, PW x PH the panorama and O its horizon row; e a panorama row's height
+    // from the horizon, k image-plane units per view pixel at the view's field of view.
     const double P = pixelsPerRadian;
     const int32_t W = destWidth;
     const int32_t H = destHeight;
