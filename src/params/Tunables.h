@@ -55,6 +55,8 @@ inline constexpr int32_t NEAREST_FRAME_MS = 77;
 // coefficient store of a 16384 x 8192 progressive photograph (768 MiB at full colour resolution)
 // fits in it, that of a 16383 x 16383 one at full colour resolution (1.5 GiB) does not.
 inline constexpr int64_t MAX_DECODER_BYTES = int64_t(1) << 30;
+// The most scans a picture may have: encoders write about ten; each one more is a pass over it all.
+inline constexpr int MAX_JPEG_SCANS = 500;
 // Pictures at least this wide get a reduced decode first; narrower ones decode in full soon enough.
 inline constexpr int32_t MIN_WIDTH_FOR_REDUCED = 4096;
 // The longest side that a reduced decode aims at: 2048 x 1024 (8 MiB) for a panorama of 2:1.

@@ -42,16 +42,29 @@ void noteWarning(j_common_ptr info, int level)
         info->err->format_message(info, errors->firstWarning);
 }
 
-// A libjpeg decompressor and its error manager, destroyed with it.
+// libjpeg's progress monitor, called as it works through the scans: it stops a picture of more
+// than MAX_JPEG_SCANS scans, whose scans could repeat for minutes, as an error of the decode.
+void limitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= MAX_JPEG_SCANS) return;
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(errors->message, sizeof errors->message,
+                  "The picture has more than %d scans, more than any picture needs", MAX_JPEG_SCANS);
+    std::longjmp(errors->jump, 1);
+}
+
+// A libjpeg decompressor with its error manager and its bound on the scans, destroyed with it.
 struct Decompressor {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
 
     Decompressor()
     {
         info.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = jumpBack;
         errors.base.emit_message = noteWarning;
+        progress.progress_monitor = limitScans;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info); }
     Decompressor(const Decompressor&) = delete;
@@ -64,7 +77,8 @@ struct Decompressor {
 bool readHeader(Decompressor& decompressor, std::span<const uint8_t> jpeg)
 {
     if (setjmp(decompressor.errors.jump)) return false;
-    jpeg_create_decompress(&decompressor.info);
+    jpeg_create_decompress(&decompressor.info);  // clears all but the error manager
+    decompressor.info.progress = &decompressor.progress;
     jpeg_mem_src(&decompressor.info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&decompressor.info, TRUE);
     return true;

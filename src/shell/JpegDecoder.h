@@ -41,7 +41,8 @@ void checkDecoderMemory(std::span<const uint8_t> jpeg);
 // converted to RGB, taken as inverted CMYK when they carry the Adobe marker.
 // Throws Exception when the header cannot be read and when the picture is too large
 // (checkPanoramaSize, checkDecoderMemory), all before any pixel memory is taken. Returns null when
-// the picture data cannot be decoded or the pixel memory cannot be had. libjpeg's warnings are
+// the picture data cannot be decoded, has more than MAX_JPEG_SCANS scans (as every decode here
+// stops such a picture), or the pixel memory cannot be had. libjpeg's warnings are
 // not fatal. When `damage` is given, it receives libjpeg's words for what was wrong with the
 // picture data: the error that stopped the decoding, else its first warning (data cut short or
 // corrupt, which libjpeg fills in); it is left empty when the data was complete and clean, or

@@ -197,6 +197,42 @@ TEST(JpegDecoderTest, CutPictureDataIsOnlyAWarning)
     EXPECT_EQ(image->getRow(63)[63] >> 24, 0u);
 }
 
+// A progressive picture whose last scan is repeated until it has `scans` scans in all: each
+// repeat is a refinement that libjpeg takes with a warning, a pass over the whole picture.
+std::vector<uint8_t> withScans(const std::vector<uint8_t>& jpeg, int scans)
+{
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) starts.push_back(i);
+    }
+    const size_t last = starts.back(), end = jpeg.size() - 2;  // the end marker FF D9 follows it
+    std::vector<uint8_t> repeated(jpeg.begin(), jpeg.begin() + ptrdiff_t(end));
+    for (int scan = int(starts.size()); scan < scans; ++scan)
+        repeated.insert(repeated.end(), jpeg.begin() + ptrdiff_t(last), jpeg.begin() + ptrdiff_t(end));
+    repeated.insert(repeated.end(), jpeg.end() - 2, jpeg.end());
+    return repeated;
+}
+
+TEST(JpegDecoderTest, StopsPicturesOfTooManyScans)
+{
+    const std::vector<uint8_t> tiny = encodeJpeg(progressive(greyscalePicture(16, 8)));
+    const std::string tooMany = "The picture has more than " + std::to_string(MAX_JPEG_SCANS) +
+                                " scans, more than any picture needs";
+    struct Case {
+        int scans;
+        bool decoded;
+    };
+    for (const Case c : {Case{MAX_JPEG_SCANS, true}, Case{MAX_JPEG_SCANS + 1, false}, Case{20000, false}}) {
+        SCOPED_TRACE(std::to_string(c.scans) + " scans");
+        std::string damage;
+        const std::unique_ptr<timage> image = decodeJpeg(withScans(tiny, c.scans), &damage);
+        EXPECT_EQ(image != nullptr, c.decoded);
+        if (!c.decoded) {
+            EXPECT_EQ(damage, tooMany);
+        }
+    }
+}
+
 TEST(JpegDecoderTest, SizeGuardRefusesPixelStoresOfOneGibibyte)
 {
     struct Case {
