@@ -12,11 +12,16 @@
 
 class BinaryFile {
 public:
-    // Opens `path` with the fopen `mode` ("rb", "r+b" or "wb"); check isOpen() before use.
+    // Opens `path` with the fopen `mode` ("rb", "r+b" or "wb"); check isOpen() before use. "rb"
+    // never waits: a FIFO opens at once, writer or not, and its reads do not wait for data.
     BinaryFile(const std::string& path, const char* mode);
 
     bool isOpen() const { return file != nullptr; }
     std::FILE* get() const { return file.get(); }
+
+    // Whether the file is a regular one, whose size is known and whose reads end (not a FIFO, a
+    // device or a folder).
+    bool isRegularFile() const;
 
     // The file's size in bytes, or none when it cannot be told. Moves to the end.
     std::optional<uint64_t> size() const;
@@ -54,5 +59,7 @@ private:
     std::unique_ptr<std::FILE, Closer> file;
 };
 
-// All bytes of the file at `path` (UTF-8); none when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path);
+// All bytes of the regular file at `path` (UTF-8), at most `limit` of them. None when it cannot
+// be opened or read, when it is not a regular file (errno ESPIPE: it has no size to read to) and
+// when it holds more than `limit` bytes, also by growing while it is read (errno EFBIG).
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, uint64_t limit);

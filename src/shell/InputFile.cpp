@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "BinaryFile.h"
+#include "PlayerFile.h"
 #include "Utf8Path.h"
 
 namespace {
@@ -22,8 +23,9 @@ std::string reason(int error)
     switch (error) {
     case ENOENT: return "there is no such file";
     case EACCES: return "permission denied";
-    case ENOMEM:
-    case EFBIG: return "it is too large to hold in memory";
+    case ENOMEM: return "it is too large to hold in memory";
+    case EFBIG: return "it is larger than a player file can be";
+    case ESPIPE: return "it is not a regular file";
     case 0: return "the read failed";
     default: return std::strerror(error);
     }
@@ -39,8 +41,11 @@ std::optional<std::string> unopenableFailure(const std::string& path)
     if (std::filesystem::is_directory(pathFromUtf8(path), ignored))
         return failure(path, "it is a folder");
     errno = 0;
-    if (!BinaryFile(path, "rb").isOpen())
+    const BinaryFile file(path, "rb");
+    if (!file.isOpen())
         return failure(path, reason(errno));
+    if (!file.isRegularFile())
+        return failure(path, reason(ESPIPE));
     return std::nullopt;
 }
 
@@ -50,7 +55,7 @@ InputFile readInputFile(const std::string& path)
         return {{}, cannotOpen};
     try {
         errno = 0;
-        if (std::optional<std::vector<uint8_t>> bytes = readWholeFile(path))
+        if (std::optional<std::vector<uint8_t>> bytes = readWholeFile(path, MAX_PLAYER_JPEG_BYTES))
             return {std::move(*bytes), std::nullopt};
         return {{}, failure(path, reason(errno))};
     } catch (const std::bad_alloc&) {

@@ -14,13 +14,15 @@ struct InputFile {
     std::optional<std::string> failure;
 };
 
-// The file at `path` (UTF-8): a folder, a missing or unreadable file and one too large for memory
-// each give their failure.
+// The file at `path` (UTF-8): a folder, a missing or unreadable file, one that is not a regular
+// file (a FIFO or a device, whose reads may wait or never end), one larger than the longest JPEG
+// a player file can hold and one too large for memory each give their failure.
 InputFile readInputFile(const std::string& path);
 
 // The last part of a path (UTF-8), as people know the file.
 std::string fileNameOf(const std::string& path);
 
 // The failure that readInputFile would report for a file that cannot even be opened (a folder,
-// missing, unreadable); none when the file can be opened for reading.
+// missing, unreadable) or is not a regular file; none when the file can be opened for reading.
+// Never waits, also not for a FIFO's writer.
 std::optional<std::string> unopenableFailure(const std::string& path);

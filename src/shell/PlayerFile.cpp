@@ -1,6 +1,5 @@
 #include "PlayerFile.h"
 
-#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -14,8 +13,6 @@
 #include "SystemServices.h"
 
 namespace {
-
-constexpr int64_t RECORD_HEADER_SIZE = 5;  // tag and payload length
 
 // A player file open for the record walk, with the size that bounds every seek.
 class ContainerReader {
@@ -169,7 +166,7 @@ std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegL
 {
     constexpr uint64_t paramsRecord = RECORD_HEADER_SIZE + PARAMS_SIZE;
     const uint64_t total = paramsRecord + RECORD_HEADER_SIZE + jpegLength;
-    if (jpegLength > uint64_t(std::numeric_limits<int32_t>::max()) || total > uint64_t(std::numeric_limits<int32_t>::max())) {
+    if (jpegLength > uint64_t(MAX_PLAYER_JPEG_BYTES)) {
         throw std::length_error("the JPEG is too long for a player file");
     }
     std::vector<uint8_t> bytes;

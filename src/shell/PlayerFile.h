@@ -25,6 +25,12 @@
 
 inline constexpr uint8_t TAG_IMAGE = 0;
 inline constexpr uint8_t TAG_PARAMS = 1;
+inline constexpr int64_t RECORD_HEADER_SIZE = 5;  // tag and payload length
+
+// The longest JPEG that a player file can hold: the int32 total counts it with its record header
+// and the parameter record. No file that a player file is made of is read past it.
+inline constexpr int64_t MAX_PLAYER_JPEG_BYTES =
+    INT32_MAX - (RECORD_HEADER_SIZE + PARAMS_SIZE) - RECORD_HEADER_SIZE;
 
 // Where the readers look: a file and the offset of its container.
 struct PlayerFileLocation {

@@ -31,7 +31,7 @@ TEST(AtomicFile, ReplacesTheFileWithThePartsInOrder)
     ASSERT_EQ(writeFileAtomically(path, {old}, false), std::nullopt);
     const std::vector<uint8_t> a = {1, 2}, b = {}, c = {3};
     ASSERT_EQ(writeFileAtomically(path, {a, b, c}, true), std::nullopt);
-    EXPECT_EQ(readWholeFile(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(readWholeFile(path, SIZE_MAX), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(namesIn(folder.native()), std::vector<std::string>{"player"});
 }
 

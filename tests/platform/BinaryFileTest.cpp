@@ -1,15 +1,19 @@
 // Files by UTF-8 path: names beyond ASCII reach the file system as themselves (not through a
-// code page), and offsets beyond 32 bits reach the file.
+// code page), offsets beyond 32 bits reach the file, and whole files are read only when they are
+// regular ones within a limit.
 
 #include "BinaryFile.h"
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
-
-#include <thread>
+#include <unistd.h>
 #endif
+
+#include <cerrno>
+#include <cstdint>
 
 #include "AtomicFile.h"
 #include "TemporaryFolder.h"
@@ -47,12 +51,12 @@ TEST(Utf8Paths, NamesBeyondAsciiAreStoredAsThemselves)
     EXPECT_EQ(utf8FromPath(entry->path()), path);
     EXPECT_EQ(std::next(entry), fs::directory_iterator());
 
-    EXPECT_EQ(readWholeFile(path), bytes);
+    EXPECT_EQ(readWholeFile(path, SIZE_MAX), bytes);
     EXPECT_EQ(BinaryFile(path, "rb").size(), bytes.size());
 
     const std::string replaced = folder.path(utf8(u8"\u00e9t\u00e9.pano"));
     EXPECT_EQ(writeFileAtomically(replaced, {bytes}, false), std::nullopt);
-    EXPECT_EQ(readWholeFile(replaced), bytes);
+    EXPECT_EQ(readWholeFile(replaced, SIZE_MAX), bytes);
     EXPECT_TRUE(fs::exists(folder.native() / fs::path(u8"\u00e9t\u00e9.pano")));
 }
 
@@ -72,28 +76,49 @@ TEST(BinaryFile, ReadsWholeFilesOfEverySize)
             ASSERT_TRUE(file.isOpen());
             ASSERT_TRUE(file.write(bytes.data(), bytes.size()));
         }
-        EXPECT_EQ(readWholeFile(path), bytes) << size << " bytes";
+        EXPECT_EQ(readWholeFile(path, SIZE_MAX), bytes) << size << " bytes";
     }
 }
 
-#ifndef _WIN32
-// A pipe has no size to reserve for: it is read a chunk at a time to its end.
-TEST(BinaryFile, ReadsAPipeToItsEnd)
+// A file of the limit is read, one of a byte more is not.
+TEST(BinaryFile, ReadsNoFileBeyondTheLimit)
 {
     const ScratchFolder folder;
-    const std::string path = folder.path("pipe");
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    std::vector<uint8_t> bytes((size_t(5) << 20) / 2);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(i * 13 + i / 999);
-    std::thread writer([&] {
+    const std::string path = folder.path("ten");
+    const std::vector<uint8_t> bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    {
         BinaryFile file(path, "wb");
-        if (file.isOpen())
-            file.write(bytes.data(), bytes.size());
-    });
-    const std::optional<std::vector<uint8_t>> read = readWholeFile(path);
-    writer.join();
-    EXPECT_EQ(read, bytes);
+        ASSERT_TRUE(file.isOpen());
+        ASSERT_TRUE(file.write(bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(readWholeFile(path, 10), bytes);
+    errno = 0;
+    EXPECT_EQ(readWholeFile(path, 9), std::nullopt);
+    EXPECT_EQ(errno, EFBIG);
+}
+
+#ifndef _WIN32
+// Only regular files are read: a FIFO would make the open wait for a writer and the reads for
+// data, a device may never end. Neither opening nor refusing waits.
+TEST(BinaryFile, ReadsOnlyRegularFiles)
+{
+    const ScratchFolder folder;
+    const std::string fifo = folder.path("fifo"), heldFifo = folder.path("held-fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(heldFifo.c_str(), 0600), 0);
+    // A writer that never writes: reads of the FIFO would wait for it.
+    const int writer = open(heldFifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    for (const std::string& path : {fifo, heldFifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const BinaryFile file(path, "rb");
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_FALSE(file.isRegularFile());
+        errno = 0;
+        EXPECT_EQ(readWholeFile(path, size_t(1) << 20), std::nullopt);
+        EXPECT_EQ(errno, ESPIPE);
+    }
+    close(writer);
 }
 #endif
 
@@ -123,5 +148,5 @@ TEST(BinaryFile, MissingFileIsNone)
 {
     const ScratchFolder folder;
     EXPECT_FALSE(BinaryFile(folder.path("missing"), "rb").isOpen());
-    EXPECT_EQ(readWholeFile(folder.path("missing")), std::nullopt);
+    EXPECT_EQ(readWholeFile(folder.path("missing"), SIZE_MAX), std::nullopt);
 }

@@ -32,7 +32,7 @@ constexpr double FOV_80 = 1.3962634015954636;
 
 std::vector<uint8_t> fileBytes(const char* path)
 {
-    return readWholeFile(path).value_or(std::vector<uint8_t>());
+    return readWholeFile(path, SIZE_MAX).value_or(std::vector<uint8_t>());
 }
 
 void fill(timage& image, uint32_t (*pixel)(int32_t x, int32_t y))

@@ -5,7 +5,13 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "BinaryFile.h"
 #include "InputFile.h"
+#include "PlayerFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -16,11 +22,16 @@ protected:
     {
         std::filesystem::create_directory(dir.native() / "folder.jpg");
         writeFile(file, {0xFF, 0xD8, 0x00});
+#ifndef _WIN32
+        if (mkfifo(fifo.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO";
+#endif
     }
 
     TempDir dir;
     const std::string folder = dir.path("folder.jpg"), missing = dir.path("missing.jpg");
     const std::string file = dir.path("three.jpg");
+    // A FIFO without a writer: an open that waits for one never returns.
+    const std::string fifo = dir.path("fifo.jpg");
 };
 
 TEST_F(InputFileTest, ReadsAFileOrSaysWhyNot)
@@ -29,16 +40,33 @@ TEST_F(InputFileTest, ReadsAFileOrSaysWhyNot)
     EXPECT_EQ(readInputFile(file).failure, std::nullopt);
     EXPECT_EQ(unopenableFailure(file), std::nullopt);
 
-    const std::pair<std::string, std::string> cases[] = {
-        {folder, "cannot read " + folder + ": it is a folder"},
-        {missing, "cannot read " + missing + ": there is no such file"},
+    // One byte longer than the longest JPEG a player file holds; sparse where the file system
+    // allows, and refused by its size before any of it is read.
+    const std::string huge = dir.path("huge.jpg");
+    {
+        BinaryFile out(huge, "wb");
+        const uint8_t last = 0;
+        ASSERT_TRUE(out.seek(MAX_PLAYER_JPEG_BYTES) && out.write(&last, 1));
+    }
+    struct Case {
+        std::string path, failure;
+        bool opens;  // unopenableFailure finds nothing wrong
     };
-    for (const auto& [path, failure] : cases) {
-        SCOPED_TRACE(path);
-        const InputFile input = readInputFile(path);
-        EXPECT_EQ(input.failure, failure);
+    std::vector<Case> cases = {
+        {folder, "cannot read " + folder + ": it is a folder", false},
+        {missing, "cannot read " + missing + ": there is no such file", false},
+        {huge, "cannot read " + huge + ": it is larger than a player file can be", true},
+    };
+#ifndef _WIN32
+    for (const std::string& device : {fifo, std::string("/dev/zero")})
+        cases.push_back({device, "cannot read " + device + ": it is not a regular file", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const InputFile input = readInputFile(c.path);
+        EXPECT_EQ(input.failure, c.failure);
         EXPECT_TRUE(input.bytes.empty());
-        EXPECT_EQ(unopenableFailure(path), failure);
+        EXPECT_EQ(unopenableFailure(c.path), c.opens ? std::nullopt : std::optional(c.failure));
     }
 }
 
@@ -54,12 +82,20 @@ TEST_F(InputFileTest, ProgramsRefuseUnreadablePicturesWithExitCode2)
     };
     const std::string isFolder = "cannot read " + folder + ": it is a folder\n";
     const std::string isMissing = "cannot read " + missing + ": there is no such file\n";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{render, folder, "-o", png}, "orbiview-render: " + isFolder},
         {{render, missing, "-o", png}, "orbiview-render: " + isMissing},
         {{viewer, folder}, "orbiview: " + isFolder},
         {{viewer, missing, "--title", "Harbour"}, "orbiview: " + isMissing},
     };
+#ifndef _WIN32
+    // Neither waits for the FIFO's writer nor reads the device without end.
+    for (const std::string& device : {fifo, std::string("/dev/zero")}) {
+        const std::string notRegular = "cannot read " + device + ": it is not a regular file\n";
+        cases.push_back({{render, device, "-o", png}, "orbiview-render: " + notRegular});
+        cases.push_back({{viewer, device}, "orbiview: " + notRegular});
+    }
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
         const ProcessResult result = runProcess(c.arguments, std::chrono::seconds(20));

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <map>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "ContainerOffset.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
@@ -215,7 +219,7 @@ TEST_F(OrbiviewPackTest, RefusesUnreadableFilesAndDamagedPictures)
     };
     const std::string isFolder = "cannot read " + folder + ": it is a folder";
     const std::string isMissing = "cannot read " + missing + ": there is no such file";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{folder, "-o", player}, 2, isFolder},
         {{"--allow-damaged", folder, "-o", player}, 2, isFolder},
         {{missing, "-o", player}, 2, isMissing},
@@ -227,6 +231,17 @@ TEST_F(OrbiviewPackTest, RefusesUnreadableFilesAndDamagedPictures)
         {{"--allow-damaged", cutShort, "-o", player}, 0, ""},
         {{"--allow-damaged", garbage, "-o", player}, 0, ""},
     };
+#ifndef _WIN32
+    // A FIFO without a writer and an endless device are refused at once, not waited for or read.
+    const std::string fifo = dir.path("fifo.jpg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& device : {fifo, std::string("/dev/zero")}) {
+        const std::string notRegular = "cannot read " + device + ": it is not a regular file";
+        cases.push_back({{device, "-o", player}, 2, notRegular});
+        cases.push_back({{"--viewer", device, panorama, "-o", player}, 2, notRegular});
+        cases.push_back({{"--info", device}, 2, notRegular});
+    }
+#endif
     for (const Case& c : cases) {
         std::string trace;
         for (const std::string& argument : c.arguments) trace += argument + " ";

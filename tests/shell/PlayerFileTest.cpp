@@ -251,7 +251,11 @@ TEST_F(PlayerFileTest, ContainerHeadIsReadBack)
     const std::unique_ptr<timage> image = loadPanoImage(playerFile(container));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getHeight(), 8);
-    EXPECT_THROW(containerHead(params, uint64_t(std::numeric_limits<int32_t>::max())), std::length_error);
+    // The longest JPEG makes the total the largest int32; one byte more does not fit.
+    const std::vector<uint8_t> longest = containerHead(params, MAX_PLAYER_JPEG_BYTES);
+    EXPECT_EQ(std::vector<uint8_t>(longest.begin(), longest.begin() + 4),
+              Bytes().i32(std::numeric_limits<int32_t>::max()).data);
+    EXPECT_THROW(containerHead(params, MAX_PLAYER_JPEG_BYTES + 1), std::length_error);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> readFile(const std::string& path)
 {
-    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path, SIZE_MAX);
     if (!bytes) throw std::runtime_error("cannot read " + path);
     return std::move(*bytes);
 }

@@ -1,5 +1,7 @@
 #include "BinaryFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 
@@ -15,6 +17,12 @@ std::FILE* openWide(const std::string& path, const char* mode)
 
 BinaryFile::BinaryFile(const std::string& path, const char* mode) : file(openWide(path, mode))
 {
+}
+
+bool BinaryFile::isRegularFile() const
+{
+    struct _stati64 status;
+    return _fstati64(_fileno(file.get()), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
 std::optional<uint64_t> BinaryFile::size() const
