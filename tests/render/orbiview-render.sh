@@ -58,6 +58,33 @@ rc=0
 "$PNGCOMPARE" "$work/nearest.png" "$work/bilinear.png" >/dev/null || rc=$?
 [ "$rc" = 1 ] || fail "sampling had no effect (pngcompare: $rc)"
 
+# The picture is replaced as a whole. A write that fails leaves the picture that was there and
+# nothing beside it: here at a file size limit of 256 KiB, above the renderer's module (some 40 KB,
+# written to a private folder) and below the picture (some 700 KB).
+cp "$work/nearest.png" "$work/kept.png"
+rc=0
+(trap '' XFSZ; ulimit -f 256; "$render" "$SAMPLE" --size 2000x1000 -o "$work/kept.png" >"$work/err" 2>&1) || rc=$?
+grep -qF "cannot write $work/kept.png" "$work/err" || fail "no write failure: $(cat "$work/err")"
+[ "$rc" = 1 ] || fail "a write beyond the file size limit exited with $rc, expected 1"
+cmp -s "$work/kept.png" "$work/nearest.png" || fail "a failed write did not keep the picture there"
+[ -z "$(find "$work" -maxdepth 1 -name '.*')" ] || fail "a failed write left $(find "$work" -name '.*')"
+# A SIGTERM as soon as the first bytes are in the folder leaves nothing or the whole picture,
+# whose last chunk is IEND.
+mkdir "$work/stopped"
+"$render" "$SAMPLE" --size 6000x3000 -o "$work/stopped/out.png" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 3000); do
+    [ -n "$(find "$work/stopped" -type f -size +0)" ] && break
+    sleep 0.01
+done
+kill -TERM "$pid" 2>/dev/null || true
+rc=0
+wait "$pid" || rc=$?
+[ "$rc" = 143 ] || [ "$rc" = 0 ] || fail "orbiview-render stopped by SIGTERM exited with $rc"
+left=$(ls -A "$work/stopped")
+[ -z "$left" ] || { [ "$left" = out.png ] && [ "$(tail -c 8 "$work/stopped/out.png" | head -c 4)" = IEND ]; } ||
+    fail "a write stopped by SIGTERM left: $left"
+
 # Bad input.
 printf 'not a picture' >"$work/text.jpg"
 expect_refusal "text.jpg" "$work/text.jpg"

@@ -2,15 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <new>
 #include <vector>
 
-#include "BinaryFile.h"
-#include "Utf8Path.h"
+#include "AtomicFile.h"
 
 namespace {
 
@@ -28,14 +25,28 @@ void onError(png_structp png, png_const_charp message)
 
 void onWarning(png_structp, png_const_charp) {}
 
+// Appends what libpng writes to the vector given as its io pointer.
+void appendBytes(png_structp png, png_bytep data, size_t count)
+{
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    try {
+        bytes->insert(bytes->end(), data, data + count);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void flushNothing(png_structp) {}
+
 // libpng reports errors by longjmp, so the calls that may fail sit in this one function, which
 // holds nothing that needs destroying. False on an error.
-bool writeImage(png_structp png, png_infop info, FILE* file, const uint32_t* first, int32_t width,
-                int32_t height, size_t stride, uint8_t* rowBuffer)
+bool encodeImage(png_structp png, png_infop info, std::vector<uint8_t>& encoded,
+                 const uint32_t* first, int32_t width, int32_t height, size_t stride,
+                 uint8_t* rowBuffer)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_init_io(png, file);
+    png_set_write_fn(png, &encoded, appendBytes, flushNothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -57,25 +68,20 @@ bool writeImage(png_structp png, png_infop info, FILE* file, const uint32_t* fir
 std::optional<std::string> writePng(const std::string& path, const uint32_t* first, int32_t width,
                                     int32_t height, size_t stride)
 {
-    BinaryFile file(path, "wb");
-    if (!file.isOpen())
-        return "cannot create " + path + ": " + std::strerror(errno);
-
     PngError error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<uint8_t> rowBuffer(size_t(width) * 3);
-    bool written =
-        info && writeImage(png, info, file.get(), first, width, height, stride, rowBuffer.data());
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    if (!file.close() && written) {
-        written = false;
-        std::snprintf(error.text, sizeof error.text, "%s", std::strerror(errno));
+    std::vector<uint8_t> encoded;
+    try {
+        std::vector<uint8_t> rowBuffer(size_t(width) * 3);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        const bool made = info && encodeImage(png, info, encoded, first, width, height, stride,
+                                              rowBuffer.data());
+        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+        if (!made)
+            return "cannot write " + path + ": " + (*error.text ? error.text : "out of memory");
+    } catch (const std::bad_alloc&) {
+        return "cannot write " + path + ": out of memory";
     }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(pathFromUtf8(path), ignored);
-        return "cannot write " + path + ": " + (*error.text ? error.text : "out of memory");
-    }
-    return std::nullopt;
+    // As a whole or not at all: a failure or a signal leaves what was at the path before.
+    return writeFileAtomically(path, {encoded}, false);
 }
