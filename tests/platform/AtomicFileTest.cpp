@@ -1,9 +1,18 @@
-// Replacing a file as a whole: the parts in order, nothing left beside it, and on failure the old
-// file as it was.
+// Replacing a file as a whole: the parts in order, nothing left beside it, also by a writer that
+// is killed, and on failure the old file as it was.
 
 #include "AtomicFile.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "OpenFiles.h"
+#endif
 
 #include "BinaryFile.h"
 #include "TemporaryFolder.h"
@@ -50,6 +59,59 @@ TEST(AtomicFile, ExecutableOrNot)
                                    perms::others_exec
                              : everyoneReads);
     }
+}
+#endif
+
+#ifndef _WIN32
+// A writer killed mid-write by SIGKILL, which no clean-up hears, leaves the folder as it was:
+// while its bytes go out, the file has no name in the folder.
+TEST(AtomicFile, KillMidWriteLeavesTheFolderAsItWas)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.path("player");
+    const std::vector<uint8_t> old = {9, 9, 9};
+    ASSERT_EQ(writeFileAtomically(path, {old}, true), std::nullopt);
+    // 64 parts of 1 MiB: a file's position moves on between them, not within one write.
+    const std::vector<uint8_t> part(size_t(1) << 20, 7);
+    const std::vector<std::span<const uint8_t>> parts(64, part);
+    std::vector<uint8_t> bytes;
+    for (std::span<const uint8_t> each : parts)
+        bytes.insert(bytes.end(), each.begin(), each.end());
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        for (;;)
+            writeFileAtomically(path, parts, true);
+    }
+    // Stopped where some of the bytes are in its file, not all. The deadline only keeps a writer
+    // that never gets there from holding the test.
+    const auto midWrite = [&] {
+        for (const uint64_t position : openFilePositions(writer, folder.native())) {
+            if (position > 0 && position < bytes.size())
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool stopped = false;
+    while (!stopped && std::chrono::steady_clock::now() < deadline) {
+        if (!midWrite())
+            continue;
+        kill(writer, SIGSTOP);
+        waitpid(writer, nullptr, WUNTRACED);
+        stopped = midWrite();
+        if (!stopped)
+            kill(writer, SIGCONT);
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(namesIn(folder.native()), std::vector<std::string>{"player"});
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(namesIn(folder.native()), std::vector<std::string>{"player"});
+    // The old file or a whole new one, as it may have replaced it before.
+    const std::optional<std::vector<uint8_t>> left = readWholeFile(path, SIZE_MAX);
+    EXPECT_TRUE(left == old || left == bytes);
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 #endif
 

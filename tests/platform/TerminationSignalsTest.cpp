@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "OpenFiles.h"
 #include "TemporaryFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,15 +32,6 @@ void signalSelfAndWait(int signalNumber)
 {
     kill(getpid(), signalNumber);
     std::this_thread::sleep_for(QUIT_GRACE * 10);
-}
-
-// Whether a file that is being written (".player.XXXXXX") is in the folder.
-bool temporaryFileIn(const fs::path& folder)
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("."))
-            return true;
-    return false;
 }
 
 void touch(const std::string& path)
@@ -141,9 +133,9 @@ TEST(AtomicFileOnTermination, LeavesNoTemporaryFile)
     EXPECT_EXIT(
         {
             installTerminationWatcher();
-            // The signal once a temporary file is there.
+            // The signal once the file is being written.
             std::thread([&] {
-                while (!temporaryFileIn(folder.native()))
+                while (openFilePositions(getpid(), folder.native()).empty())
                     std::this_thread::yield();
                 kill(getpid(), SIGTERM);
             }).detach();
