@@ -287,8 +287,9 @@ std::optional<std::string> setField(_orbiviewParams& params, const RecordField& 
         if (std::optional<std::string> error = windows1252FromUtf8(value, stored)) {
             return std::string(field.name) + ": " + *error;
         }
-        if (stored.size() >= TITLE_SIZE) {
-            return std::string(field.name) + ": longer than " + std::to_string(TITLE_SIZE - 1) +
+        // A title that fills the field has no zero byte, as the viewer reads it (titleText).
+        if (stored.size() > size_t(TITLE_SIZE)) {
+            return std::string(field.name) + ": longer than " + std::to_string(TITLE_SIZE) +
                    " bytes in Windows-1252";
         }
         std::memset(params.title, 0, TITLE_SIZE);

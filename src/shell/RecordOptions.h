@@ -22,7 +22,7 @@ enum class FieldKind {
     Flag,    // decimal int32, nonzero = true
     Double,  // printed with 17 significant digits
     Colour,  // 0xRRGGBB
-    Title,   // text of at most TITLE_SIZE - 1 bytes of Windows-1252, given and printed as UTF-8
+    Title,   // text of at most TITLE_SIZE bytes of Windows-1252, given and printed as UTF-8
 };
 
 // A field of the record; names as the record spells them. It accepts the values min .. max, the

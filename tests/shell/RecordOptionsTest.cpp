@@ -210,7 +210,7 @@ TEST(RecordOptionsTest, BadOptionsAreRefusedWithAMessage)
         {{"text-color", "0x1000000"}, "outside"},
         {{"interpolation", "5"}, "outside"},
         {{"drag-inertia", "-1"}, "outside"},
-        {{"title", std::string(512, 'x')}, "longer than 511 bytes"},
+        {{"title", std::string(TITLE_SIZE + 1, 'x')}, "longer than 512 bytes"},
         {{"bogus", ""}, "unknown record option --bogus"},
     };
     for (const Case& c : cases) {
@@ -226,8 +226,8 @@ TEST(RecordOptionsTest, BadOptionsAreRefusedWithAMessage)
 // printed in UTF-8 again; text the code page cannot hold is refused, naming what it cannot hold.
 TEST(RecordOptionsTest, TitlesAreTypedInUtf8AndStoredInWindows1252)
 {
-    std::string euros;  // 511 characters of three UTF-8 bytes each: the field full in Windows-1252
-    for (int i = 0; i < TITLE_SIZE - 1; ++i) euros += "\u20AC";
+    std::string euros;  // 512 characters of three UTF-8 bytes each: the field full in Windows-1252
+    for (int i = 0; i < TITLE_SIZE; ++i) euros += "\u20AC";
     struct Case {
         const char* name;
         std::string typed;
@@ -240,8 +240,8 @@ TEST(RecordOptionsTest, TitlesAreTypedInUtf8AndStoredInWindows1252)
         {"beyond Latin-1", "\u20AC \u2014 \u2018 \u2019 \u201C \u201D \u2026 \u0152 \u0178",
          "\x80 \x97 \x91 \x92 \x93 \x94 \x85 \x8C \x9F", nullptr},
         {"a byte the code page leaves undefined", "\u0081", "\x81", nullptr},
-        {"at the field's limit", euros, std::string(TITLE_SIZE - 1, '\x80'), nullptr},
-        {"over the field's limit", euros + "e", "", "title: longer than 511 bytes"},
+        {"at the field's limit, without a zero byte", euros, std::string(TITLE_SIZE, '\x80'), nullptr},
+        {"over the field's limit", euros + "e", "", "title: longer than 512 bytes"},
         {"a C1 control in place of the euro", "\u0080", "", "the character U+0080"},
         {"CJK", "Hafen \u4E2D", "", "title: the character U+4E2D (\u4E2D) has no Windows-1252 form"},
         {"emoji", "\U0001F30A", "", "the character U+1F30A (\U0001F30A) has no Windows-1252 form"},
@@ -265,6 +265,32 @@ TEST(RecordOptionsTest, TitlesAreTypedInUtf8AndStoredInWindows1252)
             EXPECT_EQ(titleText(params), c.stored);
             EXPECT_EQ(fieldValue(params, "title"), c.typed);
         }
+    }
+}
+
+// Whatever title a record that plays holds, the text printed for it is taken back by --set and
+// gives the same title: also one that fills the field without a zero byte.
+TEST(RecordOptionsTest, PrintedTitlesAreTakenBackAsTheyWere)
+{
+    std::string mixed;  // the field full of the code page's upper half, the undefined bytes too
+    for (int i = 0; i < TITLE_SIZE; ++i) mixed += char(0x80 + i % 128);
+    const std::pair<const char*, std::string> titles[] = {
+        {"terminated", "Harbour"},
+        {"empty", ""},
+        {"full, without a zero byte", std::string(TITLE_SIZE, 'x')},
+        {"Windows-1252 bytes", "\x80 Z\xFCrich \x97 \x81\x8D\x8F\x90\x9D"},
+        {"full of Windows-1252 bytes, without a zero byte", mixed},
+    };
+    for (const auto& [name, title] : titles) {
+        SCOPED_TRACE(name);
+        _orbiviewParams played = defaultRecord(2000, 1000, true);
+        std::memcpy(played.title, title.data(), title.size());
+        const std::string printed = fieldValue(played, "title");
+        _orbiviewParams set = defaultRecord(2000, 1000, true);
+        ASSERT_EQ(applyRecordOptions(set, std::vector{RecordOption{"set", "title=" + printed}}), std::nullopt);
+        EXPECT_EQ(titleText(set), titleText(played));
+        EXPECT_EQ(titleText(set), title);
+        EXPECT_EQ(fieldValue(set, "title"), printed);
     }
 }
 
