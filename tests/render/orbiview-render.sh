@@ -1,6 +1,7 @@
 # orbiview-render on the sample panorama and on player files made from it: the view line, the
 # picture's size, the record options, and the refusals of bad input (exit 2 with a message).
-# Environment: ORBIVIEW_BIN (the tools and the viewer), PNGCOMPARE, SAMPLE.
+# Environment: ORBIVIEW_BIN (the tools and the viewer), PNGCOMPARE, SAMPLE, PANO_MATH (the
+# renderer's module).
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -59,11 +60,12 @@ rc=0
 [ "$rc" = 1 ] || fail "sampling had no effect (pngcompare: $rc)"
 
 # The picture is replaced as a whole. A write that fails leaves the picture that was there and
-# nothing beside it: here at a file size limit of 256 KiB, above the renderer's module (some 40 KB,
-# written to a private folder) and below the picture (some 700 KB).
+# nothing beside it: here at a file size limit 64 KiB above the renderer's module, which it writes
+# to a private folder first, and far below the picture (some 2 MB).
 cp "$work/nearest.png" "$work/kept.png"
+limit=$(($(stat -c %s "$PANO_MATH") / 1024 + 64))
 rc=0
-(trap '' XFSZ; ulimit -f 256; "$render" "$SAMPLE" --size 2000x1000 -o "$work/kept.png" >"$work/err" 2>&1) || rc=$?
+(trap '' XFSZ; ulimit -f "$limit"; "$render" "$SAMPLE" --size 4000x2000 -o "$work/kept.png" >"$work/err" 2>&1) || rc=$?
 grep -qF "cannot write $work/kept.png" "$work/err" || fail "no write failure: $(cat "$work/err")"
 [ "$rc" = 1 ] || fail "a write beyond the file size limit exited with $rc, expected 1"
 cmp -s "$work/kept.png" "$work/nearest.png" || fail "a failed write did not keep the picture there"
