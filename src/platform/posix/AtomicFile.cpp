@@ -59,14 +59,13 @@ std::string linkBeside(int fd, const std::filesystem::path& target)
     return {};
 }
 
-// Where the system allows (Linux, O_TMPFILE, /proc): the file is written without a name, so that
-// nothing is left when the process is killed meanwhile, then named beside the target and renamed
-// over it at once. False when it cannot be made so (nothing is left then); else true, with the
-// error's text in `failure` when the write failed.
+// Where the file system allows (O_TMPFILE) and /proc is there: the file is written without a
+// name, so that nothing is left when the process is killed meanwhile, then named beside the
+// target and renamed over it at once. False when it cannot be made so (nothing is left then);
+// else true, with the error's text in `failure` when the write failed.
 bool writeUnnamed(const std::string& path, const std::vector<std::span<const uint8_t>>& parts,
                   bool executable, std::optional<std::string>& failure)
 {
-#ifdef O_TMPFILE
     const std::filesystem::path target(path);
     const int fd = open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -95,13 +94,9 @@ bool writeUnnamed(const std::string& path, const std::vector<std::span<const uin
     ::unlink(name.c_str());
     failure = "cannot write " + path + ": " + std::strerror(error);
     return true;
-#else
-    (void)path, (void)parts, (void)executable, (void)failure;
-    return false;
-#endif
 }
 
-// Elsewhere: the file is written under a temporary name beside the target, which the clean-up
+// Otherwise: the file is written under a temporary name beside the target, which the clean-up
 // removes when the program is asked to end meanwhile (a kill that it cannot hear leaves it).
 std::optional<std::string> writeNamed(const std::string& path,
                                       const std::vector<std::span<const uint8_t>>& parts,
