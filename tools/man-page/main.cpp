@@ -52,7 +52,8 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         return 2;
     }
     const std::string& source = arguments[0];
-    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(source);
+    // A page's source is a few kilobytes; a megabyte is room enough.
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(source, uint64_t(1) << 20);
     if (!bytes) {
         std::fprintf(stderr, "man-page: cannot read %s: %s\n", source.c_str(), std::strerror(errno));
         return 1;
