@@ -114,3 +114,16 @@ std::optional<std::string> windows1252FromUtf8(std::string_view text, std::strin
     }
     return std::nullopt;
 }
+
+std::string windows1252Shown(std::string_view text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> c = decodeUtf8(text, at);
+        if (!c)
+            ++at;
+        const std::optional<unsigned char> byte = c ? windows1252FromUnicode(*c) : std::nullopt;
+        out += byte ? char(*byte) : '?';
+    }
+    return out;
+}

@@ -21,3 +21,6 @@ std::string utf8FromWindows1252(std::string_view text);
 // overlong continuation, a surrogate, a code point above U+10FFFF) or holds a character the code
 // page lacks, returns why, naming the first such byte or character, and leaves `out` unspecified.
 std::optional<std::string> windows1252FromUtf8(std::string_view text, std::string& out);
+// UTF-8 text in Windows-1252 for showing it: a character the code page lacks, and each byte that
+// is no UTF-8, becomes '?'.
+std::string windows1252Shown(std::string_view text);

@@ -22,4 +22,21 @@ TEST(Windows1252, CharactersOutsideTheCodePageHaveNoByte)
         EXPECT_EQ(windows1252FromUnicode(c), std::nullopt) << unsigned(c);
 }
 
+// Text to show keeps what the code page has and marks the rest, one '?' for each character or
+// stray byte.
+TEST(Windows1252, ShownTextMarksWhatTheCodePageLacks)
+{
+    const struct {
+        std::string utf8, shown;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+        {"\xE4\xB8\xAD.jpg", "?.jpg"},
+        {"\xF0\x9F\x8C\x8A", "?"},
+        {"a\xFF" "b\xC3", "a?b?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(windows1252Shown(c.utf8), c.shown) << c.utf8;
+}
+
 } // namespace
