@@ -5,6 +5,7 @@
 #include "Backend.h"
 #include "Exception.h"
 #include "Form.h"
+#include "MessageDialog.h"
 
 Application& app()
 {
@@ -51,8 +52,19 @@ void Application::Terminate()
 void Application::ShowException(const std::exception& error)
 {
     std::cerr << Name << ": " << error.what() << std::endl;
-    if (impl)
-        impl->messageBox(Title, error.what());
+    if (!impl || showingMessage || !impl->hasDisplay())
+        return;
+    showingMessage = true;
+    try {
+        if (!impl->messageBox(Title, error.what())) {
+            MessageDialog box(Title, error.what());
+            box.ShowModal();
+        }
+    } catch (const std::exception& failure) {
+        std::cerr << Name << ": the message box could not be shown: " << failure.what()
+                  << std::endl;
+    }
+    showingMessage = false;
 }
 
 void Application::HandleException(const std::exception& error)

@@ -45,8 +45,10 @@ public:
     // Ends the message loop.
     void Terminate();
     bool Terminated() const { return terminated; }
-    // A message box with the application's title, the error's message and the error icon; the
-    // message also goes to stderr. Returns when the box is dismissed.
+    // The error's message on stderr and in a modal message box with the application's title and
+    // an error sign: the backend's own, else a MessageDialog. Returns when the box is dismissed;
+    // at once without a display, and for an error while a box is shown already (stderr alone).
+    // Never throws: a box that cannot be shown leaves the message on stderr.
     void ShowException(const std::exception& error);
     // The message loop's handler of an error that escaped a message handler: ShowException.
     void HandleException(const std::exception& error);
@@ -77,6 +79,7 @@ private:
     std::vector<Form*> forms;
     std::map<int16_t, Picture> cursors;
     bool terminated = false;
+    bool showingMessage = false;  // ShowException's box is up
 };
 
 Application& app();

@@ -1,7 +1,8 @@
 #pragma once
 // What a backend provides to the platform layer: native windows, the event loop that turns native
-// events into Messages for controls, cursors, the icon and message boxes. One backend per process,
-// chosen by the shell (sdl/) or by tests (headless/).
+// events into Messages for controls, cursors, the icon and, where the window system has them,
+// its own message boxes. One backend per process, chosen by the shell (sdl/, win32/) or by tests
+// (headless/).
 
 #include <cstdint>
 #include <memory>
@@ -51,13 +52,18 @@ public:
     virtual std::unique_ptr<NativeWindow> createWindow(Form& form) = 0;
     // Main thread. The message loop: turns native events into Form input, paints invalidated
     // windows (Form::Paint) and catches the errors of handlers (Application::HandleException);
-    // returns after quit() or when no window is shown.
+    // returns after quit() or when no window is shown. A handler may run it again (a modal form,
+    // Form::ShowModal): quit() then ends the innermost run.
     virtual void run(Application& app) = 0;
     // Any thread. Ends run().
     virtual void quit() = 0;
-    // Main thread. A modal message box with an error icon; returns when dismissed (at once
-    // without a display). title and text are UTF-8.
-    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    // Main thread. The window system's own modal message box with an error icon: shows it and
+    // returns true once it is dismissed. title and text are UTF-8. False at once where the
+    // backend has none: the application then shows its own (MessageDialog.h).
+    virtual bool messageBox(const std::string& /*title*/, const std::string& /*text*/)
+    {
+        return false;
+    }
     // Main thread. SetCursor: the picture of the cursor table at index, or, without a picture,
     // the system's cursor for that index (crDefault: the arrow, crHandPoint: the hand, -1: the
     // pointer hidden, anything else: the arrow).
@@ -67,6 +73,9 @@ public:
     // Main thread. The id of the window that is the whole screen (X11's root window), as a
     // foreign window's id; 0 where the window system has none.
     virtual uint64_t rootWindow() const { return 0; }
+    // Main thread. Whether a shown window reaches someone who can answer it: false without a
+    // display (SDL's dummy driver), where no message box is shown, since none would be dismissed.
+    virtual bool hasDisplay() const { return true; }
     // How much larger than at 96 dots per inch the display wants text and pictures drawn
     // (DisplayScale.h), as found when the backend was made.
     virtual double displayScale() const { return 1.0; }

@@ -1,8 +1,12 @@
 #include "Form.h"
 
+#include <utility>
+
 #include "Application.h"
 #include "Backend.h"
 #include "Exception.h"
+
+Form* Form::modal = nullptr;
 
 Form::Form() = default;
 
@@ -32,6 +36,19 @@ void Form::Show()
     visible = true;
     clientResized(native->clientWidth(), native->clientHeight());
     Invalidate();
+}
+
+void Form::ShowModal()
+{
+    // The form is modal while the loop runs, however it ends; the one outside it is again after.
+    struct Scope {
+        Form* const outer;
+        ~Scope() { modal = outer; }
+    } scope{std::exchange(modal, this)};
+    Show();
+    app().backend().run(app());
+    if (app().Terminated())
+        app().backend().quit();  // the quit that ended this loop ends the loops outside too
 }
 
 void Form::setFullScreen(bool fullScreen)
@@ -66,6 +83,8 @@ void Form::Close()
     visible = false;
     if (app().MainForm == this)
         app().Terminate();
+    else if (modal == this)
+        app().backend().quit();
 }
 
 void Form::clientResized(int width, int height)

@@ -51,8 +51,12 @@ public:
     // FormShow, then places and maps it as the properties say and takes its client size. Does
     // nothing while the form is shown.
     void Show();
+    // Shows the form and runs the message loop until the form is closed (or the application is
+    // terminated, which then ends the loops outside too). Meanwhile the other forms paint, but
+    // their mouse and keys are held back. May be called from a handler inside the loop.
+    void ShowModal();
     // FormCloseQuery; when allowed FormClose and the window is hidden; closing the main form
-    // ends the message loop.
+    // ends the message loop, closing a modal form its own.
     void Close();
     bool Visible() const { return visible; }
     // Fills the screen with the form, borderless, or puts back its border, state and size as
@@ -75,10 +79,10 @@ public:
     // The control that holds the mouse capture, or null.
     Control* captureControl() const { return capture; }
 
-    // Input from the backend's event loop, in the client coordinates of the form's window.
-    // Mouse messages go to the control that holds the capture, else to the control under the
-    // point, with the point made relative to it; a move without capture first shows that
-    // control's Cursor (as WM_SETCURSOR does).
+    // Input from the backend's event loop, in the client coordinates of the form's window;
+    // ignored while another form is modal. Mouse messages go to the control that holds the
+    // capture, else to the control under the point, with the point made relative to it; a move
+    // without capture first shows that control's Cursor (as WM_SETCURSOR does).
     void mouseInput(Message message);
     // CN_KEYDOWN, CN_KEYUP and WM_MOUSEWHEEL go to the focused control, else to the form.
     void keyInput(Message message);
@@ -96,6 +100,11 @@ private:
     // A control leaves the form: it no longer holds the focus or the capture.
     void forget(const Control* control);
     Control* controlAt(int& x, int& y);
+    // Mouse input as mouseInput delivers it, also while another form is modal.
+    void routeMouse(Message message);
+
+    // The innermost form in ShowModal, or null.
+    static Form* modal;
 
     std::unique_ptr<NativeWindow> native;
     Control* capture = nullptr;

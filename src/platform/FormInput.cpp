@@ -26,6 +26,12 @@ Control* Form::controlAt(int& x, int& y)
 
 void Form::mouseInput(Message message)
 {
+    if (!modal || modal == this)
+        routeMouse(message);
+}
+
+void Form::routeMouse(Message message)
+{
     pointerX = mouseX(message);
     pointerY = mouseY(message);
     pointerKnown = true;
@@ -45,6 +51,8 @@ void Form::mouseInput(Message message)
 
 void Form::keyInput(Message message)
 {
+    if (modal && modal != this)
+        return;
     Control* target = activeControl ? activeControl : this;
     target->Dispatch(message);
 }
@@ -68,6 +76,6 @@ void Form::captureLost()
 {
     if (!capture)
         return;
-    mouseInput(mouseMessage(msg::WM_LBUTTONUP, 0, pointerX, pointerY));
+    routeMouse(mouseMessage(msg::WM_LBUTTONUP, 0, pointerX, pointerY));
     setCapture(nullptr);
 }

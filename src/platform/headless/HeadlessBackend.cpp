@@ -147,9 +147,10 @@ void HeadlessBackend::quit()
     wake.notify_all();
 }
 
-void HeadlessBackend::messageBox(const std::string& title, const std::string& text)
+bool HeadlessBackend::messageBox(const std::string& title, const std::string& text)
 {
     boxes.push_back({title, text});
+    return true;
 }
 
 void HeadlessBackend::showCursor(int16_t index, const Picture* picture)

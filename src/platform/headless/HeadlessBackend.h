@@ -25,7 +25,8 @@ public:
     // Carries out pending requests as they arrive until quit() or until no window is shown.
     void run(Application& app) override;
     void quit() override;
-    void messageBox(const std::string& title, const std::string& text) override;
+    // Records the box and returns true, as a native box that was dismissed at once.
+    bool messageBox(const std::string& title, const std::string& text) override;
     void showCursor(int16_t index, const Picture* picture) override;
     void setIcon(const Picture& icon) override;
     double displayScale() const override { return scale; }

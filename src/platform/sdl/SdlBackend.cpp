@@ -102,14 +102,6 @@ public:
         SDL_PushEvent(&wake);
     }
 
-    void messageBox(const std::string& title, const std::string& text) override
-    {
-        // Fails at once without a display (or without its fonts); the text is on stderr too.
-        // The box runs a loop of its own, which no quit reaches: a signal ends the process.
-        const QuitRoute none(nullptr);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-    }
-
     void showCursor(int16_t index, const Picture* picture) override
     {
         state.wantedCursor = {index, picture};
@@ -128,6 +120,13 @@ public:
     {
         const char* driver = SDL_GetCurrentVideoDriver();
         return driver && std::strcmp(driver, "x11") == 0 ? x11RootWindow() : 0;
+    }
+
+    bool hasDisplay() const override
+    {
+        // The drivers that draw into memory, where nobody sees a window.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     }
 
     double displayScale() const override { return scale; }

@@ -1,5 +1,5 @@
 #pragma once
-// The SDL2 backend: windows, events, cursors, message boxes and presenting through SDL's window
+// The SDL2 backend: windows, events, cursors and presenting through SDL's window
 // surface (X11 and Wayland). One per process. Main thread.
 
 #include <cstdint>

@@ -119,11 +119,12 @@ public:
         PostThreadMessageW(state.mainThread, Win32State::wakeRequest, 0, 0);
     }
 
-    void messageBox(const std::string& title, const std::string& text) override
+    bool messageBox(const std::string& title, const std::string& text) override
     {
         // Above the topmost full-screen window, and modal to all our windows.
         MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(),
                     MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+        return true;
     }
 
     void showCursor(int16_t index, const Picture* picture) override
