@@ -304,6 +304,9 @@ int runPlayer(Player& player, const std::string& argumentText,
     } catch (const std::bad_alloc&) {
         app().ShowException(Exception("There is not enough memory to show the panorama."));
         return errorExitCode;
+    } catch (const std::exception& error) {  // from the system or the library (a thread refused)
+        app().ShowException(Exception(app().Title + " cannot go on: " + error.what() + "."));
+        return errorExitCode;
     }
     return 0;
 }
