@@ -70,7 +70,7 @@ bool beginTermination(int signalNumber)
     shared.signalNumber.compare_exchange_strong(none, signalNumber);
     // Under the lock, so that the route and what its request reaches outlive the call.
     const std::lock_guard guard(shared.lock);
-    if (!shared.route || !shared.route->request)
+    if (!shared.route)
         return false;
     shared.route->request();
     return true;

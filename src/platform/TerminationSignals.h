@@ -9,8 +9,9 @@
 //
 // When asked, the watcher takes the quit route that the running message loop has set: the loop
 // closes its main window as on a close box and the program ends as it does then, given QUIT_GRACE
-// for it. Without a route (the start-up, a modal message box, a tool's work), when the grace runs
-// out, or at a second request, the watcher runs the clean-up actions and ends the process at once.
+// for it (a modal box runs a loop of its own, with its own route). Without a route (the start-up,
+// a tool's work), when the grace runs out, or at a second request, the watcher runs the clean-up
+// actions and ends the process at once.
 //
 // Exit codes: 128 + the signal's number, as a shell reports a process that the signal killed,
 // whichever way the program ended: SIGHUP 129, SIGINT 130, SIGTERM 143. On Windows, Ctrl+C and
@@ -56,9 +57,8 @@ private:
 };
 
 // While it lives, a request to end calls request on the watcher's thread, which asks the
-// message loop to close its main window (it must return at once). A null request says that
-// the loop cannot quit now (it waits in a modal message box): the process then ends at once.
-// The newest route counts; the one before it counts again once it goes. Main thread.
+// message loop to close its main window (it must return at once). The newest route counts (a
+// nested loop's); the one before it counts again once it goes. Main thread.
 class QuitRoute {
 public:
     explicit QuitRoute(std::function<void()> request);

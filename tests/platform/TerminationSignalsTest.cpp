@@ -102,25 +102,27 @@ TEST(QuitRoute, TheProgramMayEndThroughIt)
         testing::ExitedWithCode(143), "");
 }
 
-// The newest route counts: a null one ends the process without asking the one before it, which
-// counts again once the null one has gone. A route that asks in vain ends after the grace.
+// The newest route counts (a nested loop's); the one before it counts again once the newest has
+// gone. A route that asks in vain ends after the grace.
 TEST(QuitRoute, TheNewestCounts)
 {
     const ScratchFolder folder;
-    for (const bool noneAlive : {true, false}) {
-        const std::string asked = folder.path(noneAlive ? "asked with none" : "asked");
+    for (const bool innerAlive : {true, false}) {
+        const std::string outer = folder.path(innerAlive ? "outer, inner alive" : "outer");
+        const std::string inner = folder.path(innerAlive ? "inner, alive" : "inner");
         EXPECT_EXIT(
             {
                 installTerminationWatcher();
-                const QuitRoute route([&] { touch(asked); });
-                std::optional<QuitRoute> none;
-                none.emplace(nullptr);
-                if (!noneAlive)
-                    none.reset();
+                const QuitRoute route([&] { touch(outer); });
+                std::optional<QuitRoute> nested;
+                nested.emplace([&] { touch(inner); });
+                if (!innerAlive)
+                    nested.reset();
                 signalSelfAndWait(SIGTERM);
             },
             testing::ExitedWithCode(143), "");
-        EXPECT_EQ(fs::exists(asked), !noneAlive) << "a null route alive: " << noneAlive;
+        EXPECT_EQ(fs::exists(inner), innerAlive) << "inner alive: " << innerAlive;
+        EXPECT_EQ(fs::exists(outer), !innerAlive) << "inner alive: " << innerAlive;
     }
 }
 
