@@ -128,7 +128,7 @@ void TPanoPanel::WMMouseWheel(Message& message)
     // One step per message, whatever the delta; toward the user zooms out.
     PanoramaRender::View view = inputExchange.view();
     view.fov *= wheelDelta(message) < 0 ? WHEEL_ZOOM_OUT : WHEEL_ZOOM_IN;
-    setTarget(view, false);
+    setTarget(view, false, false);  // the wheel leaves the rotation alone
 }
 
 void TPanoPanel::WMKeyPress(Message& message)
@@ -170,8 +170,7 @@ void TPanoPanel::WMKeyPress(Message& message)
             view.pan += binding->argument * step;
         else
             view.tilt += binding->argument * step;
-        inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
-        setTarget(view, false);
+        setTarget(view, false, true);
         return;
     }
     if (repeat)
@@ -187,8 +186,7 @@ void TPanoPanel::WMKeyPress(Message& message)
         break;
     case KeyCommand::startView:
         if (panoramaRender) {
-            inputExchange.update([](ViewInput& input) { input.setPlaying(false); });
-            setTarget(startView(params ? *params : DEFAULT_RECORD), true);
+            setTarget(startView(params ? *params : DEFAULT_RECORD), true, true);
         }
         break;
     case KeyCommand::toggleInterpolation: toggleInterpolation(); break;
@@ -215,9 +213,12 @@ void TPanoPanel::WMKeyUp(Message& message)
         });
 }
 
-void TPanoPanel::setTarget(const PanoramaRender::View& view, bool glide)
+void TPanoPanel::setTarget(const PanoramaRender::View& view, bool glide, bool stopRotation)
 {
+    // One change, so that no pass sees the rotation stopped without the target that stops it.
     inputExchange.update([&](ViewInput& input) {
+        if (stopRotation)
+            input.setPlaying(false);
         input.lastInputTime = nowMs();
         input.setTarget(view, glide);
     });

@@ -119,8 +119,9 @@ public:
     // rows it reads are final. When neither gives a whole picture, the thread ends on an error.
     void setPicture(const timage* picture, AwaitedPictures awaited = {});
     // A target view for the render thread: taken at once, or with glide approached smoothly; a
-    // key or wheel input.
-    void setTarget(const PanoramaRender::View& view, bool glide);
+    // key or wheel input. With stopRotation it also stops the automatic rotation, in the same
+    // hand-over.
+    void setTarget(const PanoramaRender::View& view, bool glide, bool stopRotation);
     // Shows text (Windows-1252) over the picture for NOTICE_MS.
     void showNotice(std::string text);
 

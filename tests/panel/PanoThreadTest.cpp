@@ -409,7 +409,7 @@ TEST(TPanoThread, AGlideReachesItsTarget)
     TPanoPanel& p = *h.panel;
     h.pass(1000);
     h.renderer().setView(6.0, 0.3, 1.2);
-    p.setTarget({0.2, -0.1, 1.0}, true);
+    p.setTarget({0.2, -0.1, 1.0}, true, false);
     h.pass(1010);
     const double firstPan = h.renderer().pan();
     EXPECT_GT(firstPan, 6.0) << "across pan 0, not back through pi";
