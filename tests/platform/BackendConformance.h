@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct Appearance {
 class BackendDriver {
 public:
     virtual ~BackendDriver() = default;
+
+    // The backend's name, which the tests' names end in.
+    virtual const char* name() const = 0;
 
     // Null when windows cannot be made here (the suite skips then).
     virtual std::unique_ptr<Backend> makeBackend() const = 0;
@@ -109,6 +113,12 @@ protected:
 
     const BackendDriver& driver;
 };
+
+// A test's name ends in the backend's name, not in the driver's address.
+inline void PrintTo(const BackendDriver* driver, std::ostream* out)
+{
+    *out << driver->name();
+}
 
 class BackendConformance : public BackendFixture,
                            public testing::WithParamInterface<const BackendDriver*> {

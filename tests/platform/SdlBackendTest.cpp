@@ -30,6 +30,7 @@ void pushWindowEvent(NativeHandle window, SDL_WindowEventID event)
 
 class SdlDriver : public BackendDriver {
 public:
+    const char* name() const override { return "sdl"; }
     std::unique_ptr<Backend> makeBackend() const override
     {
         // Never a real display.

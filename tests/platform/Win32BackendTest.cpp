@@ -68,6 +68,7 @@ private:
 
 class Win32Driver : public BackendDriver {
 public:
+    const char* name() const override { return "win32"; }
     std::unique_ptr<Backend> makeBackend() const override
     {
         const HWND trial = makeOtherWindow(L"", WS_POPUP, 1, 1);
