@@ -5,12 +5,15 @@
 # of 192 dots per inch it is twice as large.
 source "$(dirname "$0")/lib.sh"
 start_display 1280x800
-printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$work/harbour.png"
+# Named from the work folder, so that the box's text, and so its line breaks, are the same in
+# every run: the sizes at the two scales compare.
+cd "$work"
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >error-box.png
 
 # show_box: starts the bare viewer on the PNG and waits for its box; sets box (its id) and program
 # (the player's process, the child of timeout).
 show_box() {
-    start_player "$ORBIVIEW_BIN/orbiview" "$work/harbour.png"
+    start_player "$ORBIVIEW_BIN/orbiview" error-box.png
     box=""
     for _ in $(seq 200); do
         box=$(timeout 10 xwininfo -root -tree | awk '/"Orbiview"/ {print $1; exit}')
@@ -28,7 +31,7 @@ size_96=$(client_size "$box")
 kill -s TERM "$program"
 wait_exit "$player_pid" 3
 [ "$exit_code" = 143 ] || fail "SIGTERM in the box: exit code $exit_code"
-left=$(pgrep -f -- "$work/harbour.png" || true)
+left=$(pgrep -f -- "orbiview error-box.png" || true)
 if [ -n "$left" ]; then
     ps -o pid=,args= -p "${left//$'\n'/,}" >&2
     kill -s KILL $left
