@@ -55,6 +55,9 @@ inline constexpr int32_t NEAREST_FRAME_MS = 77;
 // coefficient store of a 16384 x 8192 progressive photograph (768 MiB at full colour resolution)
 // fits in it, that of a 16383 x 16383 one at full colour resolution (1.5 GiB) does not.
 inline constexpr int64_t MAX_DECODER_BYTES = int64_t(1) << 30;
+// The pixel bytes that a decoded picture stays below on a 32-bit system (64-bit ones: one block of
+// pixels): the process's 2 GiB hold the JPEG, the picture's pyramid and libjpeg's memory as well.
+inline constexpr int64_t MAX_PICTURE_BYTES_32BIT = int64_t(1) << 29;
 // The most scans a picture may have: encoders write about ten; each one more is a pass over it all.
 inline constexpr int MAX_JPEG_SCANS = 500;
 // Pictures at least this wide get a reduced decode first; narrower ones decode in full soon enough.

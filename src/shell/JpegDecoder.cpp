@@ -209,16 +209,17 @@ std::optional<RowForm> setUpReducedDecode(Decompressor& decompressor, std::span<
 {
     jpeg_decompress_struct& info = decompressor.info;
     if (!readHeader(decompressor, jpeg)) return std::nullopt;
-    // Nothing early for a picture that the full decode refuses. One of several scans would make
+    // Nothing early where the full decode is as coarse. One of several scans would make
     // libjpeg keep the coefficients of the whole picture at full resolution, as much memory
     // again as the full decode takes.
+    const int denominator =
+        reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height));
     if (info.image_width < JDIMENSION(MIN_WIDTH_FOR_REDUCED) ||
-        !timage::fitsOneBlock(info.image_width, info.image_height) ||
+        denominator <= fullScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)) ||
         jpeg_has_multiple_scans(&info))
         return std::nullopt;
     info.scale_num = 1;
-    info.scale_denom =
-        unsigned(reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)));
+    info.scale_denom = unsigned(denominator);
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
@@ -256,19 +257,53 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* d
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.info;
     readHeaderOrThrow(decompressor, jpeg);
-    checkPanoramaSize(info.image_width, info.image_height);
     limitDecoderMemory(info);
+    info.scale_num = 1;
+    info.scale_denom =
+        unsigned(fullScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)));
     return decodePixels(decompressor, damage);
+}
+
+int fullScaleDenominator(int32_t width, int32_t height)
+{
+    const auto fits = [](JpegSize scaled) {
+        constexpr bool SMALL_ADDRESS_SPACE = sizeof(void*) < 8;
+        return timage::fitsOneBlock(scaled.width, scaled.height) &&
+               (!SMALL_ADDRESS_SPACE ||
+                int64_t(scaled.width) * scaled.height * 4 < MAX_PICTURE_BYTES_32BIT);
+    };
+    for (const int denominator : {1, 2, 4}) {
+        if (fits(scaledJpegSize({width, height}, denominator))) return denominator;
+    }
+    return 8;
+}
+
+JpegSize scaledJpegSize(JpegSize size, int denominator)
+{
+    const auto roundedUp = [denominator](int32_t side) {
+        return int32_t((int64_t(side) + denominator - 1) / denominator);
+    };
+    return {roundedUp(size.width), roundedUp(size.height)};
+}
+
+std::optional<std::string> reducedScaleNotice(const std::string& name, JpegSize size)
+{
+    const int denominator = fullScaleDenominator(size.width, size.height);
+    if (denominator == 1) return std::nullopt;
+    const auto sides = [](JpegSize s) {
+        return std::to_string(s.width) + " x " + std::to_string(s.height);
+    };
+    return name + " is " + sides(size) + " pixels, too many to hold in memory at once; it is shown at 1/" +
+           std::to_string(denominator) + " of that (" + sides(scaledJpegSize(size, denominator)) +
+           "). orbiview-pack makes a player file that shows it at full resolution.";
 }
 
 int reducedScaleDenominator(int32_t width, int32_t height)
 {
-    // libjpeg rounds the scaled sizes up.
-    const auto fits = [](int64_t side, int denominator) {
-        return (side + denominator - 1) / denominator <= MAX_REDUCED_SIDE;
-    };
     for (const int denominator : {2, 4}) {
-        if (fits(width, denominator) && fits(height, denominator)) return denominator;
+        const JpegSize scaled = scaledJpegSize({width, height}, denominator);
+        if (scaled.width <= MAX_REDUCED_SIDE && scaled.height <= MAX_REDUCED_SIDE)
+            return denominator;
     }
     return 8;
 }

@@ -27,8 +27,23 @@ JpegSize readJpegSize(std::span<const uint8_t> jpeg);
 
 // Throws Exception "The panorama is too large: W x H pixels" when the pixel store of a W x H
 // picture would reach timage::MAX_BLOCK_BYTES (the product width x height x 4 is taken in 64 bits,
-// so a product that overflows 32 bits is refused too).
+// so a product that overflows 32 bits is refused too): the bound of a picture kept at its full
+// resolution.
 void checkPanoramaSize(int64_t width, int64_t height);
+
+// The denominator (1, 2, 4 or 8) of libjpeg's scale 1 / denominator at which decodeJpeg decodes a
+// width x height picture: the largest scale whose picture (libjpeg rounds the sides up) stays
+// below timage::MAX_BLOCK_BYTES, on a 32-bit system below MAX_PICTURE_BYTES_32BIT. Every JPEG fits
+// at 1/8. The coefficient store of a picture of several scans does not shrink with the scale
+// (libjpeg keeps it at full resolution), so checkDecoderMemory takes no part in the choice.
+int fullScaleDenominator(int32_t width, int32_t height);
+
+// The size of the picture that libjpeg decodes from one of `size` at 1 / denominator.
+JpegSize scaledJpegSize(JpegSize size, int denominator);
+
+// For a picture that decodeJpeg decodes at a reduced scale: the sentence that says so, naming the
+// file as `name`, and the way to see it at full resolution. None for one decoded in full.
+std::optional<std::string> reducedScaleNotice(const std::string& name, JpegSize size);
 
 // Throws Exception "The panorama is too large to decode: its scans need N MiB of coefficient
 // memory, ..." when libjpeg would need MAX_DECODER_BYTES or more for the JPEG in `jpeg`: a picture
@@ -36,11 +51,11 @@ void checkPanoramaSize(int64_t width, int64_t height);
 // every component until its last scan. Throws like readJpegSize when the header cannot be read.
 void checkDecoderMemory(std::span<const uint8_t> jpeg);
 
-// Decodes the JPEG into a new timage of its size: pixels 0x00RRGGBB with byte 3 zero, row 0 the
-// top row. Greyscale pictures give equal channels; four-component (CMYK, YCCK) pictures are
+// Decodes the JPEG into a new timage of its size at the scale 1 / fullScaleDenominator: pixels
+// 0x00RRGGBB with byte 3 zero, row 0 the top row. Greyscale pictures give equal channels; four-component (CMYK, YCCK) pictures are
 // converted to RGB, taken as inverted CMYK when they carry the Adobe marker.
-// Throws Exception when the header cannot be read and when the picture is too large
-// (checkPanoramaSize, checkDecoderMemory), all before any pixel memory is taken. Returns null when
+// Throws Exception when the header cannot be read and when its scans are too large
+// (checkDecoderMemory), both before any pixel memory is taken. Returns null when
 // the picture data cannot be decoded, has more than MAX_JPEG_SCANS scans (as every decode here
 // stops such a picture), or the pixel memory cannot be had. libjpeg's warnings are
 // not fatal. When `damage` is given, it receives libjpeg's words for what was wrong with the
@@ -51,14 +66,14 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* d
 
 // The denominator (2, 4 or 8) of libjpeg's scale 1 / denominator at which decodeJpegReduced
 // decodes a width x height picture: the largest scale at which neither side exceeds
-// MAX_REDUCED_SIDE (libjpeg rounds the sides up), else 1/8, whose picture takes about 16 MiB at
-// most as the full one stays below timage::MAX_BLOCK_BYTES. Column x of the reduced picture shows
+// MAX_REDUCED_SIDE (libjpeg rounds the sides up), else 1/8, whose picture is a 64th of the full
+// one. Column x of the reduced picture shows
 // columns denominator x .. denominator (x + 1) - 1 of the full one, and rows alike.
 int reducedScaleDenominator(int32_t width, int32_t height);
 
 // The size of the reduced picture of the JPEG: at the scale 1 / reducedScaleDenominator. None for
-// a picture that gets no early version: narrower than MIN_WIDTH_FOR_REDUCED, too large for
-// checkPanoramaSize, or of several scans (progressive: libjpeg would keep a full-resolution
+// a picture that gets no early version: narrower than MIN_WIDTH_FOR_REDUCED, decoded in full at
+// that scale or a smaller one already (fullScaleDenominator), or of several scans (progressive: libjpeg would keep a full-resolution
 // coefficient store for it); none as well when the header cannot be read. Never throws: the full
 // decode reports what is wrong.
 std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg);

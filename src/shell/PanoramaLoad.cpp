@@ -52,12 +52,12 @@ std::future<PanoramaLoad> startPanoramaLoad(std::vector<uint8_t> directJpeg)
         // A full decode that waits for get() (no thread) leaves nothing to show meanwhile.
         if (full.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
             startReducedDecode(jpeg, load);
-        if (load.first) {
-            load.fullSize = PixelSize{size.width, size.height};
+        // The view is measured in the full picture's pixels, whatever scale either decode takes.
+        load.fullSize = PixelSize{size.width, size.height};
+        if (load.first)
             load.full = std::move(full);
-        } else {
+        else
             load.first = full.get();
-        }
         return load;
     });
 }

@@ -112,6 +112,13 @@ std::string captionNameOf(const std::string& path)
     return caption;
 }
 
+// Says on stderr when the picture named `name` is shown at a reduced scale (reducedScaleNotice).
+void noteReducedScale(const std::string& name, JpegSize size)
+{
+    if (const std::optional<std::string> notice = reducedScaleNotice(name, size))
+        std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), notice->c_str());
+}
+
 // The bare viewer: `orbiview PANORAMA.jpg [record options]`. Fills jpeg and the player's record,
 // picture name and options; returns an exit code when the command line is wrong or the picture is
 // no JPEG, else -1.
@@ -170,6 +177,7 @@ int parseDirectView(const std::vector<std::string>& arguments, const WindowSyste
         std::fprintf(stderr, "%s: %s\n", app().Name.c_str(), error->c_str());
         return 2;
     }
+    noteReducedScale(path, size);
     return -1;
 }
 
@@ -206,6 +214,7 @@ void openInPlace(Player& player, const std::string& path)
     PanoramaLoad load = startPanoramaLoad(std::move(input.bytes)).get();
     if (!load.first)
         throw Exception("The picture in " + fileNameOf(path) + " could not be decoded.");
+    noteReducedScale(fileNameOf(path), size);
     *player.params = record;
     player.viewerPanel->showPicture(load.first.get(), awaitedPictures(load));
     player.panorama = std::move(load.first);  // nothing reads the one before any more

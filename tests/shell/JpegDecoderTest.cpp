@@ -255,15 +255,58 @@ TEST(JpegDecoderTest, SizeGuardRefusesPixelStoresOfOneGibibyte)
         }
     }
 
-    // The decoder refuses from the header alone, before it takes any pixel memory.
-    const std::vector<uint8_t> huge = withSize(encodeJpeg(rgbPicture(16, 8, rowGrey)), 16384, 16384);
-    EXPECT_EQ(readJpegSize(huge).width, 16384);
-    try {
-        decodeJpeg(huge);
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "The panorama is too large: 16384 x 16384 pixels");
+}
+
+TEST(JpegDecoderTest, FullScaleIsTheLargestThatFitsInMemory)
+{
+    struct Case {
+        int32_t width, height;
+        int denominator;       // on a 64-bit system: the picture stays below 1 GiB
+        int denominator32Bit;  // on a 32-bit one: below 512 MiB
+    };
+    const Case cases[] = {
+        {16384, 8191, 1, 1},
+        {16384, 8192, 1, 2},   // exactly 512 MiB
+        {16384, 16383, 1, 2},  // one row below 1 GiB
+        {16384, 16384, 2, 2},  // exactly 1 GiB
+        {32767, 32767, 4, 4},  // 16384 x 16384 at 1/2: libjpeg rounds up
+        {30000, 15000, 2, 2},
+        {65000, 32500, 4, 4},
+        {65500, 65500, 4, 8},  // JPEG's largest
+        {65500, 1, 1, 1},
+    };
+    constexpr bool SMALL_ADDRESS_SPACE = sizeof(void*) < 8;
+    for (const Case& c : cases) {
+        EXPECT_EQ(fullScaleDenominator(c.width, c.height),
+                  SMALL_ADDRESS_SPACE ? c.denominator32Bit : c.denominator)
+            << c.width << " x " << c.height;
     }
+}
+
+// A header may claim a size beyond the memory bound over data of a few bytes: the picture is
+// decoded at the scale that fits, as far as its data goes (libjpeg fills in the rest), and its
+// early picture is smaller still.
+TEST(JpegDecoderTest, PictureBeyondTheBoundIsDecodedAtAReducedScale)
+{
+    const std::vector<uint8_t> huge =
+        withSize(encodeJpeg(greyscalePicture(16, 8)), 16384, 16384);
+    std::string damage;
+    const std::unique_ptr<timage> image = decodeJpeg(huge, &damage);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 8192);
+    EXPECT_EQ(image->getHeight(), 8192);
+    EXPECT_FALSE(damage.empty());
+    // The 16 x 8 pixels of data at the top left, two rows and two columns in one.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t got = image->getRow(y)[x] & 0xFF;
+            EXPECT_NEAR(int(got), 32 + 64 * y, 6) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+    const std::optional<JpegSize> early = reducedJpegSize(huge);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->width, 2048);
+    EXPECT_EQ(early->height, 2048);
 }
 
 TEST(JpegDecoderTest, RefusesPicturesWhoseScansNeedTooMuchMemory)
@@ -430,7 +473,6 @@ TEST(ReducedDecodeTest, NoEarlyPictureWhereItWouldNotHelpOrCannotBeHad)
         {"progressive", encodeJpeg(progressive(rgbPicture(4096, 16, greyBlocks)))},
         {"empty", {}},
         {"cut inside the header", {wide.begin(), wide.begin() + 40}},
-        {"too large for the full decode", withSize(wide, 16384, 16384)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

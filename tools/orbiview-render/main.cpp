@@ -133,7 +133,16 @@ std::vector<uint8_t> readInput(const std::string& path)
 struct Panorama {
     _orbiviewParams params;
     std::unique_ptr<timage> image;
+    std::optional<PixelSize> fullSize;  // the header's, in whose pixels the view is measured
 };
+
+// Decodes the panorama's JPEG, at the scale the viewer takes for it (decodeJpeg).
+void decodePicture(Panorama& panorama, const std::vector<uint8_t>& jpeg)
+{
+    const JpegSize size = readJpegSize(jpeg);
+    panorama.fullSize = PixelSize{size.width, size.height};
+    panorama.image = decodeJpeg(jpeg);
+}
 
 // A player file: its own record with the options applied over it, and its panorama.
 Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<RecordOption>& options)
@@ -141,13 +150,14 @@ Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<Re
     const std::unique_ptr<_orbiviewParams> params = loadPlayerParams(location);
     if (!params)
         refuse(location.path + " is a viewer without a panorama (no parameter record)");
-    Panorama panorama{*params, nullptr};
+    Panorama panorama{*params, nullptr, std::nullopt};
     if (const std::optional<std::string> error = applyRecordOptions(panorama.params, options))
         refuse(*error);
     if (const std::optional<std::string> damage = damagedField(panorama.params))
         refuse("The player file's settings are damaged: " + *damage);
     try {
-        panorama.image = loadPanoImage(location);
+        if (const std::optional<std::vector<uint8_t>> jpeg = loadCheckedPanoJpeg(location))
+            decodePicture(panorama, *jpeg);
     } catch (const Exception& error) {
         refuse(error.what());  // it names the file
     }
@@ -163,11 +173,12 @@ Panorama loadJpeg(const std::string& path, const std::vector<RecordOption>& opti
     Panorama panorama{};
     try {
         const JpegSize size = readJpegSize(jpeg);
-        checkPanoramaSize(size.width, size.height);
         if (const std::optional<std::string> error =
                 recordForPicture(size.width, size.height, options, panorama.params))
             refuse(*error);
-        panorama.image = decodeJpeg(jpeg);
+        if (const std::optional<std::string> notice = reducedScaleNotice(path, size))
+            std::fprintf(stderr, "orbiview-render: %s\n", notice->c_str());
+        decodePicture(panorama, jpeg);
     } catch (const Exception& error) {
         refuse(path + ": " + error.what());
     }
@@ -292,7 +303,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     for (int32_t y = 0; y < size->height; ++y)
         std::fill_n(frame.getRow(y), size->width, 0u);
 
-    const std::unique_ptr<PanoramaRender> renderer = makeRenderer(panorama.image.get(), params);
+    const std::unique_ptr<PanoramaRender> renderer = makeRenderer(panorama.image.get(), params, panorama.fullSize);
     if (!renderer->kernelReady())
         exitWith(EXIT_FAILED, renderer->kernelFailure());
     renderView(*renderer, frame, view, bilinear);
