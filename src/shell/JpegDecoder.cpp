@@ -212,10 +212,9 @@ std::optional<RowForm> setUpReducedDecode(Decompressor& decompressor, std::span<
     // Nothing early where the full decode is as coarse. One of several scans would make
     // libjpeg keep the coefficients of the whole picture at full resolution, as much memory
     // again as the full decode takes.
-    const int denominator =
-        reducedScaleDenominator(int32_t(info.image_width), int32_t(info.image_height));
-    if (info.image_width < JDIMENSION(MIN_WIDTH_FOR_REDUCED) ||
-        denominator <= fullScaleDenominator(int32_t(info.image_width), int32_t(info.image_height)) ||
+    const auto width = int32_t(info.image_width), height = int32_t(info.image_height);
+    const int denominator = reducedScaleDenominator(width, height);
+    if (width < MIN_WIDTH_FOR_REDUCED || denominator <= fullScaleDenominator(width, height) ||
         jpeg_has_multiple_scans(&info))
         return std::nullopt;
     info.scale_num = 1;
@@ -293,8 +292,9 @@ std::optional<std::string> reducedScaleNotice(const std::string& name, JpegSize 
     const auto sides = [](JpegSize s) {
         return std::to_string(s.width) + " x " + std::to_string(s.height);
     };
-    return name + " is " + sides(size) + " pixels, too many to hold in memory at once; it is shown at 1/" +
-           std::to_string(denominator) + " of that (" + sides(scaledJpegSize(size, denominator)) +
+    return name + " is " + sides(size) + " pixels, too many to hold in memory at once; it is " +
+           "shown at 1/" + std::to_string(denominator) + " of that (" +
+           sides(scaledJpegSize(size, denominator)) +
            "). orbiview-pack makes a player file that shows it at full resolution.";
 }
 

@@ -52,10 +52,10 @@ std::optional<std::string> reducedScaleNotice(const std::string& name, JpegSize 
 void checkDecoderMemory(std::span<const uint8_t> jpeg);
 
 // Decodes the JPEG into a new timage of its size at the scale 1 / fullScaleDenominator: pixels
-// 0x00RRGGBB with byte 3 zero, row 0 the top row. Greyscale pictures give equal channels; four-component (CMYK, YCCK) pictures are
-// converted to RGB, taken as inverted CMYK when they carry the Adobe marker.
-// Throws Exception when the header cannot be read and when its scans are too large
-// (checkDecoderMemory), both before any pixel memory is taken. Returns null when
+// 0x00RRGGBB with byte 3 zero, row 0 the top row. Greyscale pictures give equal channels;
+// four-component (CMYK, YCCK) pictures are converted to RGB, taken as inverted CMYK when they
+// carry the Adobe marker. Throws Exception when the header cannot be read and when its scans are
+// too large (checkDecoderMemory), both before any pixel memory is taken. Returns null when
 // the picture data cannot be decoded, has more than MAX_JPEG_SCANS scans (as every decode here
 // stops such a picture), or the pixel memory cannot be had. libjpeg's warnings are
 // not fatal. When `damage` is given, it receives libjpeg's words for what was wrong with the
@@ -67,15 +67,15 @@ std::unique_ptr<timage> decodeJpeg(std::span<const uint8_t> jpeg, std::string* d
 // The denominator (2, 4 or 8) of libjpeg's scale 1 / denominator at which decodeJpegReduced
 // decodes a width x height picture: the largest scale at which neither side exceeds
 // MAX_REDUCED_SIDE (libjpeg rounds the sides up), else 1/8, whose picture is a 64th of the full
-// one. Column x of the reduced picture shows
-// columns denominator x .. denominator (x + 1) - 1 of the full one, and rows alike.
+// one. Column x of the reduced picture shows columns denominator x .. denominator (x + 1) - 1 of
+// the full one, and rows alike.
 int reducedScaleDenominator(int32_t width, int32_t height);
 
 // The size of the reduced picture of the JPEG: at the scale 1 / reducedScaleDenominator. None for
 // a picture that gets no early version: narrower than MIN_WIDTH_FOR_REDUCED, decoded in full at
-// that scale or a smaller one already (fullScaleDenominator), or of several scans (progressive: libjpeg would keep a full-resolution
-// coefficient store for it); none as well when the header cannot be read. Never throws: the full
-// decode reports what is wrong.
+// that scale or a smaller one already (fullScaleDenominator), or of several scans (progressive:
+// libjpeg would keep a full-resolution coefficient store for it); none as well when the header
+// cannot be read. Never throws: the full decode reports what is wrong.
 std::optional<JpegSize> reducedJpegSize(std::span<const uint8_t> jpeg);
 
 // Decodes the JPEG into `picture`, of its reducedJpegSize, pixels as decodeJpeg gives them, with

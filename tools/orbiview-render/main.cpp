@@ -303,7 +303,8 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
     for (int32_t y = 0; y < size->height; ++y)
         std::fill_n(frame.getRow(y), size->width, 0u);
 
-    const std::unique_ptr<PanoramaRender> renderer = makeRenderer(panorama.image.get(), params, panorama.fullSize);
+    const std::unique_ptr<PanoramaRender> renderer =
+        makeRenderer(panorama.image.get(), params, panorama.fullSize);
     if (!renderer->kernelReady())
         exitWith(EXIT_FAILED, renderer->kernelFailure());
     renderView(*renderer, frame, view, bilinear);
