@@ -48,6 +48,7 @@ public:
     }
 
     uint64_t remaining() const { return fileSize - position; }
+    uint64_t here() const { return position; }
 
     bool cutShort = false;
 
@@ -132,6 +133,14 @@ std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& loca
     return params;
 }
 
+std::optional<RecordExtent> findRecord(const PlayerFileLocation& location, uint8_t tag)
+{
+    ContainerReader reader(location);
+    const std::optional<int32_t> length = reader.seekToRecord(location.containerOffset, tag);
+    if (!length || uint64_t(*length) > reader.remaining()) return std::nullopt;
+    return RecordExtent{reader.here(), uint32_t(*length)};
+}
+
 std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location)
 {
     bool cutShort;
@@ -162,21 +171,31 @@ std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location)
     return jpeg ? decodeJpeg(*jpeg) : nullptr;
 }
 
-std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength)
+std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength,
+                                   uint64_t laterRecordsBytes)
 {
     constexpr uint64_t paramsRecord = RECORD_HEADER_SIZE + PARAMS_SIZE;
-    const uint64_t total = paramsRecord + RECORD_HEADER_SIZE + jpegLength;
     if (jpegLength > uint64_t(MAX_PLAYER_JPEG_BYTES)) {
         throw std::length_error("the JPEG is too long for a player file");
     }
+    const uint64_t total = paramsRecord + RECORD_HEADER_SIZE + jpegLength + laterRecordsBytes;
+    if (total > uint64_t(INT32_MAX)) throw std::length_error("the pictures are too long for a player file");
     std::vector<uint8_t> bytes;
     appendInt32(bytes, int32_t(total));
     bytes.push_back(TAG_PARAMS);
     appendInt32(bytes, PARAMS_SIZE);
     const auto* record = reinterpret_cast<const uint8_t*>(&params);
     bytes.insert(bytes.end(), record, record + PARAMS_SIZE);
-    bytes.push_back(TAG_IMAGE);
-    appendInt32(bytes, int32_t(jpegLength));
+    const std::vector<uint8_t> imageHeader = recordHeader(TAG_IMAGE, jpegLength);
+    bytes.insert(bytes.end(), imageHeader.begin(), imageHeader.end());
+    return bytes;
+}
+
+std::vector<uint8_t> recordHeader(uint8_t tag, uint64_t length)
+{
+    if (length > uint64_t(INT32_MAX)) throw std::length_error("a record is too long for a player file");
+    std::vector<uint8_t> bytes = {tag};
+    appendInt32(bytes, int32_t(length));
     return bytes;
 }
 

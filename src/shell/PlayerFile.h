@@ -7,6 +7,7 @@
 //   records              one behind the other: uint8 tag, int32 payload length L, L bytes
 //     tag 0 (TAG_IMAGE)  a complete JPEG file, the panorama
 //     tag 1 (TAG_PARAMS) the parameter record, PARAMS_SIZE bytes
+//     tags of our own    see below; readers of tags 0 and 1 skip them
 //     other tags         skipped
 // Each reader takes the first record with its tag. A short read, a negative length or a length
 // that points past the end of the file means that the wanted record is absent.
@@ -25,6 +26,11 @@
 
 inline constexpr uint8_t TAG_IMAGE = 0;
 inline constexpr uint8_t TAG_PARAMS = 1;
+// Records of our own (the README's file-format section describes each):
+// the multires index (src/multires/MultiresIndex.h) and the tiles it points into, one JPEG after
+// the other.
+inline constexpr uint8_t TAG_MULTIRES_INDEX = 16;
+inline constexpr uint8_t TAG_MULTIRES_TILES = 17;
 inline constexpr int64_t RECORD_HEADER_SIZE = 5;  // tag and payload length
 
 // The longest JPEG that a player file can hold: the int32 total counts it with its record header
@@ -46,6 +52,15 @@ PlayerFileLocation ownPlayerFile();
 // not have are zero. None when there is no tag-1 record.
 std::unique_ptr<_orbiviewParams> loadPlayerParams(const PlayerFileLocation& location = ownPlayerFile());
 
+// Where the payload of the first record with `tag` lies in the file.
+struct RecordExtent {
+    uint64_t offset;
+    uint32_t length;
+};
+
+// The first record with `tag`; none when there is none or the file does not hold all of it.
+std::optional<RecordExtent> findRecord(const PlayerFileLocation& location, uint8_t tag);
+
 // The bytes of the first tag-0 payload, unchanged; none when there is none, when the file does not
 // hold all of it, or when its memory cannot be had.
 std::optional<std::vector<uint8_t>> loadPanoJpeg(const PlayerFileLocation& location);
@@ -63,10 +78,16 @@ std::optional<std::vector<uint8_t>> loadCheckedPanoJpeg(
 std::unique_ptr<timage> loadPanoImage(const PlayerFileLocation& location = ownPlayerFile());
 
 // The front of the container for a record and a JPEG of `jpegLength` bytes, everything but the
-// JPEG's bytes, which follow it unchanged: total (the size of both records), the tag-1 record, the
-// tag-0 record's header. Throws std::length_error when the JPEG is too long for a container (its
+// JPEG's bytes, which follow it unchanged: total (the size of both records and of the
+// `laterRecordsBytes` of records that follow the JPEG), the tag-1 record, the tag-0 record's
+// header. Throws std::length_error when the JPEG or the whole is too long for a container (its
 // length and the total must fit an int32).
-std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength);
+std::vector<uint8_t> containerHead(const _orbiviewParams& params, uint64_t jpegLength,
+                                   uint64_t laterRecordsBytes = 0);
+
+// The header of a record of `length` bytes with `tag`. Throws std::length_error when the length
+// does not fit an int32.
+std::vector<uint8_t> recordHeader(uint8_t tag, uint64_t length);
 
 // The record of a player file as `name = value` lines (formatRecord), then "image = WxH" from the
 // JPEG's header or "image = none". None when the file has no parameter record.
