@@ -64,3 +64,18 @@ inline constexpr int MAX_JPEG_SCANS = 500;
 inline constexpr int32_t MIN_WIDTH_FOR_REDUCED = 4096;
 // The longest side that a reduced decode aims at: 2048 x 1024 (8 MiB) for a panorama of 2:1.
 inline constexpr int32_t MAX_REDUCED_SIDE = 2048;
+
+// --- Multires player files (orbiview-pack) ---
+// The side of a tile, in pixels. A multiple of every JPEG's sampling unit (8, 16 or 32 pixels),
+// so that full-resolution tiles are cut from the source at block boundaries without decoding;
+// large enough that a full-screen view needs few tiles (a 4K view about 40), small enough that
+// one decodes in a few milliseconds and a cache holds those around the view.
+inline constexpr int32_t MULTIRES_TILE_SIZE = 512;
+// The whole-panorama picture (the record every reader shows) is the first halved level at most
+// this wide: it decodes in a small part of the time the full picture takes, so that a first frame
+// comes soon, and it keeps the detail of a full-screen view for readers that show only it.
+inline constexpr int32_t MULTIRES_WHOLE_MAX_WIDTH = 8192;
+// The most coefficient memory that cutting the tiles losslessly may take: the whole source's
+// blocks are held at once (a 30000 x 15000 picture with halved colour takes 1.3 GiB). A larger
+// picture is decoded row by row and its tiles re-encoded at the source's quality.
+inline constexpr int64_t MAX_LOSSLESS_CUT_BYTES = int64_t(3) << 29;

@@ -10,6 +10,9 @@
 #endif
 
 #include "ContainerOffset.h"
+#include "Exception.h"
+#include "JpegDecoder.h"
+#include "MultiresFile.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
 #include "TestSupport.h"
@@ -147,7 +150,8 @@ TEST_F(OrbiviewPackTest, RefusesWhatMakesNoSenseWithExitCode2)
     };
     const Case cases[] = {
         {{notJpeg, "-o", player}, "Not a JPEG file"},
-        {{huge, "-o", player}, "The panorama is too large: 16384 x 16384 pixels"},
+        // Beyond one block, so packed as multires; its data ends long before its 16384 rows.
+        {{huge, "-o", player}, "the picture data is damaged"},
         {{dir.path("missing.jpg"), "-o", player}, "cannot read"},
         {{"--viewer", changed, panorama, "-o", player}, "offset slot"},
         {{"--viewer", panorama, panorama, "-o", player}, "offset slot"},
@@ -230,6 +234,8 @@ TEST_F(OrbiviewPackTest, RefusesUnreadableFilesAndDamagedPictures)
         {{garbage, "-o", player}, 2, garbage + ": the picture data is damaged: Corrupt JPEG data"},
         {{"--allow-damaged", cutShort, "-o", player}, 0, ""},
         {{"--allow-damaged", garbage, "-o", player}, 0, ""},
+        {{"--multires", cutShort, "-o", player}, 2, cutShort + ": the picture data is damaged: "},
+        {{"--multires", "--allow-damaged", cutShort, "-o", player}, 0, ""},
     };
 #ifndef _WIN32
     // A FIFO without a writer and an endless device are refused at once, not waited for or read.
@@ -279,6 +285,85 @@ TEST_F(OrbiviewPackTest, InfoReadsPlayerFilesOfAnyViewer)
     ASSERT_EQ(info.exitCode, 0);
     EXPECT_EQ(infoFields(info.out).at("title"), "Probe");
     EXPECT_EQ(runProcess({player}).out, "params = Probe\nimage = 32x16\n");  // the readers agree
+}
+
+// A multires player file keeps a tag-0 picture that the readers of one picture show, and --info
+// lists its levels; a damaged index is refused by name.
+TEST_F(OrbiviewPackTest, MultiresFilesPlayAndDescribeTheirLevels)
+{
+    ASSERT_EQ(pack({"--multires", panorama, "-o", player}).exitCode, 0);
+    const PlayerFileLocation location = {player, *readOffsetSlot(player)};
+    const std::unique_ptr<timage> whole = loadPanoImage(location);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->getWidth(), 16);
+    EXPECT_EQ(whole->getHeight(), 8);
+    const std::map<std::string, std::string> fields = infoFields(pack({"--info", player}).out);
+    EXPECT_EQ(fields.at("image"), "16x8");
+    EXPECT_EQ(fields.at("tile size"), "512");
+    EXPECT_EQ(fields.at("level 0").rfind("32x16, 1x1 tiles, ", 0), 0u) << fields.at("level 0");
+    EXPECT_EQ(fields.at("level 1"), "16x8, the whole-panorama picture");
+    const std::unique_ptr<MultiresFile> file = MultiresFile::open(location);
+    ASSERT_TRUE(file);
+    const std::optional<std::vector<uint8_t>> tile = file->readTile(0, 0, 0);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(readJpegSize(*tile).width, 32);
+
+    // The index's version (its first payload bytes) made one no reader knows.
+    const std::optional<RecordExtent> index = findRecord(location, TAG_MULTIRES_INDEX);
+    ASSERT_TRUE(index);
+    std::vector<uint8_t> damaged = readFile(player);
+    damaged[index->offset] = 0x7F;
+    writeFile(player, damaged);
+    const ProcessResult info = pack({"--info", player});
+    EXPECT_EQ(info.exitCode, 2);
+    EXPECT_NE(info.err.find("player: The multires index is damaged: its version 127"), std::string::npos) << info.err;
+    EXPECT_THROW(MultiresFile::open(location), Exception);
+    EXPECT_TRUE(loadPanoImage(location));  // the tag-0 picture still shows
+}
+
+// A grey width x height JPEG of a ramp across, encoded row by row so that no picture of its size
+// is held.
+std::vector<uint8_t> greyRamp(int width, int height)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = 1;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) row[size_t(x)] = uint8_t(x / 7);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    return jpeg;
+}
+
+// The cheapest picture beyond one block: JPEG's widest rows, a few more of them than one block
+// holds.
+TEST_F(OrbiviewPackTest, PicturesBeyondOneBlockPackAsMultires)
+{
+    const std::string strip = dir.path("strip.jpg");
+    writeFile(strip, greyRamp(65500, 4099));
+    const ProcessResult packed = pack({strip, "-o", player});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_EQ(packed.err, "");  // no progress line off a terminal
+    const std::map<std::string, std::string> fields = infoFields(pack({"--info", player}).out);
+    EXPECT_EQ(fields.at("level 0").rfind("65500x4099, 128x9 tiles, ", 0), 0u) << fields.at("level 0");
+    EXPECT_EQ(fields.at("level 3"), "8188x513, the whole-panorama picture");
+    EXPECT_EQ(fields.at("image"), "8188x513");
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 // parameter record of a player file.
 
 #include <getopt.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +20,9 @@
 #include "Exception.h"
 #include "InputFile.h"
 #include "JpegDecoder.h"
+#include "JpegSession.h"
+#include "MultiresFile.h"
+#include "MultiresWriter.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
 #include "SystemServices.h"
@@ -37,12 +45,17 @@ constexpr const char* USAGE =
     "picture covers -90 to 90 degrees), the other fields as the defaults shown below; the options\n"
     "change any field of the record, later ones winning. Angles are degrees. --info prints the\n"
     "record of a player file made from any viewer, one `name = value` line per field, and the\n"
-    "picture's size; it exits with 1 when the file has no record. The whole picture is decoded\n"
-    "first: one whose data is damaged or cut short is refused, naming the damage.\n"
+    "picture's size, and the levels and tiles of a multires player file; it exits with 1 when the\n"
+    "file has no record. The whole picture is decoded first: one whose data is damaged or cut short\n"
+    "is refused, naming the damage. A picture too large for one block of memory is packed as a\n"
+    "multires player file: its full resolution and its halvings as tiles, which the viewer loads as\n"
+    "a view needs them, and a smaller whole-panorama picture, which every viewer shows.\n"
     "\n"
     "  -o, --output PLAYER                the player file to write (replaced as a whole)\n"
     "      --viewer PATH                  the viewer executable (default: orbiview beside this tool)\n"
     "      --info PLAYER                  print the record of PLAYER\n"
+    "      --multires                     pack a multires player file also when the picture fits\n"
+    "                                     in one block\n"
     "      --allow-damaged                pack a picture whose data is damaged all the same (the\n"
     "                                     viewer shows what decodes of it)\n"
     "  -h, --help                         show this help\n"
@@ -79,6 +92,26 @@ std::optional<std::string> pictureProblem(const std::vector<uint8_t>& jpeg)
     return "the picture data is damaged: " + damage;
 }
 
+// The levels and tiles of a multires player file as `name = value` lines, for --info.
+std::string describeLevels(const MultiresIndex& index)
+{
+    std::string text = "tile size = " + std::to_string(index.tileSize) + "\n";
+    for (int level = 0; level <= index.tiledLevels(); ++level) {
+        const LevelSize size = index.levels[size_t(level)];
+        text += "level " + std::to_string(level) + " = " + std::to_string(size.width) + "x" +
+                std::to_string(size.height);
+        if (level == index.tiledLevels()) {
+            text += ", the whole-panorama picture\n";
+            continue;
+        }
+        uint64_t bytes = 0;
+        for (size_t t = index.firstTile(level); t < index.firstTile(level + 1); ++t) bytes += index.tiles[t].length;
+        text += ", " + std::to_string(index.columns(level)) + "x" + std::to_string(index.rows(level)) +
+                " tiles, " + std::to_string(bytes) + " bytes\n";
+    }
+    return text;
+}
+
 int printInfo(const std::string& path)
 {
     if (const std::optional<std::string> failure = unopenableFailure(path)) refuse(*failure);
@@ -91,18 +124,81 @@ int printInfo(const std::string& path)
         return EXIT_NO_RECORD;
     }
     std::fputs(description->c_str(), stdout);
+    try {
+        if (const std::unique_ptr<MultiresFile> file = MultiresFile::open({path, *offset}))
+            std::fputs(describeLevels(file->index()).c_str(), stdout);
+    } catch (const Exception& error) {
+        refuse(error.what());
+    }
     return 0;
 }
 
+bool stderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(2);
+#else
+    return isatty(2);
+#endif
+}
+
+// Prints what the writer does as one line rewritten in place, on a terminal only.
+class ProgressLine {
+public:
+    void show(const char* stage, double fraction)
+    {
+        if (!terminal) return;
+        const int percent = int(fraction * 100);
+        if (stage == lastStage && percent == lastPercent) return;
+        std::fprintf(stderr, "\rorbiview-pack: %s %3d%%", stage, percent);
+        lastStage = stage, lastPercent = percent;
+    }
+    ~ProgressLine()
+    {
+        if (lastStage) std::fputs("\n", stderr);
+    }
+
+private:
+    const bool terminal = stderrIsTerminal();
+    const char* lastStage = nullptr;
+    int lastPercent = -1;
+};
+
+bool fitsOneBlock(const JpegSize& size)
+{
+    try {
+        checkPanoramaSize(size.width, size.height);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// The pictures of a multires player file, or the refusal.
+MultiresPictures multiresPictures(const std::string& jpegPath, const std::vector<uint8_t>& jpeg, bool allowDamaged)
+{
+    MultiresOptions options;
+    options.allowDamaged = allowDamaged;
+    ProgressLine progress;
+    options.progress = [&](const char* stage, double fraction) { progress.show(stage, fraction); };
+    try {
+        return makeMultiresPictures(jpeg, options);
+    } catch (const DamagedPicture& error) {
+        refuse(jpegPath + ": " + error.what() + " (--allow-damaged packs it all the same)");
+    } catch (const Exception& error) {
+        refuse(jpegPath + ": " + error.what());
+    }
+}
+
 void pack(const std::string& jpegPath, const std::string& outputPath, const std::string& viewerPath,
-          const std::vector<RecordOption>& options, bool allowDamaged)
+          const std::vector<RecordOption>& options, bool allowDamaged, bool multires)
 {
     const std::vector<uint8_t> jpeg = readInput(jpegPath);
     JpegSize size{};
     try {
         size = readJpegSize(jpeg);
-        checkPanoramaSize(size.width, size.height);
-        const std::optional<std::string> problem = pictureProblem(jpeg);
+        multires = multires || !fitsOneBlock(size);
+        const std::optional<std::string> problem = multires ? std::nullopt : pictureProblem(jpeg);
         if (problem && !allowDamaged)
             refuse(jpegPath + ": " + *problem + " (--allow-damaged packs it all the same)");
     } catch (const Exception& error) {
@@ -118,14 +214,27 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
     if (readOffsetSlot(viewerPath) != viewer.size()) {
         refuse(viewerPath + " is not a viewer whose offset slot holds its own size (stripped or changed after the build?)");
     }
+    // The records after the viewer: a multires file adds its index and tiles behind the tag-0
+    // picture, which is then the whole-panorama one.
+    MultiresPictures pictures;
+    MultiresRecords records;
     std::vector<uint8_t> head;
     try {
-        head = containerHead(params, jpeg.size());
+        if (multires) {
+            pictures = multiresPictures(jpegPath, jpeg, allowDamaged);
+            records = multiresRecords(pictures);
+        }
+        const std::span<const uint8_t> image = multires ? pictures.wholeJpeg : jpeg;
+        head = containerHead(params, image.size(),
+                             records.index.size() + records.tilesHeader.size() + pictures.tiles.size());
     } catch (const std::length_error& error) {
         refuse(jpegPath + ": " + error.what());
     }
     // A failure leaves no half-written player file.
-    const std::vector<std::span<const uint8_t>> parts = {viewer, head, jpeg};
+    const std::vector<std::span<const uint8_t>> parts =
+        multires ? std::vector<std::span<const uint8_t>>{viewer, head, pictures.wholeJpeg, records.index,
+                                                        records.tilesHeader, pictures.tiles}
+                 : std::vector<std::span<const uint8_t>>{viewer, head, jpeg};
     if (const std::optional<std::string> error = writeFileAtomically(outputPath, parts, true)) {
         fail(*error);
     }
@@ -135,12 +244,14 @@ void pack(const std::string& jpegPath, const std::string& outputPath, const std:
 
 int programMain(const std::string&, const std::vector<std::string>& arguments)
 {
-    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2, OPTION_ALLOW_DAMAGED = 3, OPTION_VERSION = 4;
+    constexpr int OPTION_VIEWER = 1, OPTION_INFO = 2, OPTION_ALLOW_DAMAGED = 3, OPTION_VERSION = 4,
+                  OPTION_MULTIRES = 5;
     std::vector<option> longOptions = {
         {"output", required_argument, nullptr, 'o'},
         {"viewer", required_argument, nullptr, OPTION_VIEWER},
         {"info", required_argument, nullptr, OPTION_INFO},
         {"allow-damaged", no_argument, nullptr, OPTION_ALLOW_DAMAGED},
+        {"multires", no_argument, nullptr, OPTION_MULTIRES},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, OPTION_VERSION},
     };
@@ -150,7 +261,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
 
     std::string output, viewer, info;
     std::vector<RecordOption> options;
-    bool allowDamaged = false;
+    bool allowDamaged = false, multires = false;
     ArgumentVector argv("orbiview-pack", arguments);
     int c;
     while ((c = getopt_long(argv.argc(), argv.argv(), "o:h", longOptions.data(), nullptr)) != -1) {
@@ -159,6 +270,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         case OPTION_VIEWER: viewer = optarg; break;
         case OPTION_INFO: info = optarg; break;
         case OPTION_ALLOW_DAMAGED: allowDamaged = true; break;
+        case OPTION_MULTIRES: multires = true; break;
         case 'h':
             std::fputs(USAGE, stdout);
             std::fputs(recordOptionsHelp().c_str(), stdout);
@@ -181,7 +293,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
 
     if (!info.empty()) {
         if (positional != 0 || !output.empty() || !viewer.empty() || !options.empty() ||
-            allowDamaged) {
+            allowDamaged || multires) {
             refuse("--info takes a player file and nothing else");
         }
         return printInfo(info);
@@ -191,6 +303,6 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         const std::filesystem::path folder = pathFromUtf8(ownExecutablePath()).parent_path();
         viewer = utf8FromPath(folder / ORBIVIEW_VIEWER_FILE_NAME);
     }
-    pack(argv.argv()[optind], output, viewer, options, allowDamaged);
+    pack(argv.argv()[optind], output, viewer, options, allowDamaged, multires);
     return 0;
 }
