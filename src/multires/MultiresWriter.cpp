@@ -1,5 +1,9 @@
 #include "MultiresWriter.h"
 
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include "Exception.h"
 #include "JpegDecoder.h"
 #include "JpegSession.h"
@@ -9,9 +13,29 @@
 
 namespace {
 
+// The progress of the work's two parts (the cut and the decode, or the decode alone), told as
+// their mean, one report at a time.
+class Progress {
+public:
+    Progress(const MultiresOptions& options, int parts) : options(options), parts(parts) {}
+
+    void report(int part, double fraction)
+    {
+        const std::lock_guard lock(reporting);
+        fractions[part] = fraction;
+        options.progress((fractions[0] + fractions[1]) / parts);
+    }
+
+private:
+    const MultiresOptions& options;
+    const int parts;
+    std::mutex reporting;
+    double fractions[2] = {0, 0};
+};
+
 // Decodes the source at 1 / scale and feeds its rows to the cascade, from the top.
 void decodeInto(std::span<const uint8_t> jpeg, int scale, int channels, bool allowDamaged,
-                LevelCascade& cascade, std::string& damage, const MultiresOptions& options)
+                LevelCascade& cascade, std::string& damage, const std::function<void(double)>& progress)
 {
     JpegReader reader;
     if (!reader.readHeader(jpeg)) throw Exception(reader.errors.message);
@@ -31,13 +55,12 @@ void decodeInto(std::span<const uint8_t> jpeg, int scale, int channels, bool all
         while (info.output_scanline < info.output_height) {
             const JDIMENSION got = jpeg_read_scanlines(&info, pointers, ROWS_PER_READ);
             for (JDIMENSION i = 0; i < got; ++i) cascade.addRow(pointers[i]);
-            options.progress(scale == 1 ? "encoding tiles" : "encoding lower levels",
-                             double(info.output_scanline) / info.output_height);
+            progress(double(info.output_scanline) / info.output_height);
         }
         jpeg_finish_decompress(&info);
     });
     if (!decoded) throw DamagedPicture(reader.errors.message);
-    if (damage.empty()) damage = reader.errors.firstWarning;
+    damage = reader.errors.firstWarning;
 }
 
 } // namespace
@@ -60,18 +83,38 @@ MultiresPictures makeMultiresPictures(std::span<const uint8_t> jpeg, const Multi
     pictures.lossless = tilesAlignWithBlocks(source, options.tileSize) &&
                         coefficientBytes(source) <= options.losslessCutBytes;
 
-    int firstDecoded = 0;
+    // A lossless cut of level 0 runs beside the decode at half scale for the lower levels: the
+    // two read the source apart, and the time is the longer one's, not the sum.
+    Progress progress(options, pictures.lossless ? 2 : 1);
+    std::exception_ptr cutFailure;
+    std::thread cut;
     if (pictures.lossless) {
-        cutLosslessTiles(jpeg, store, index, options.allowDamaged, pictures.damage,
-                         [&](double fraction) { options.progress("cutting tiles", fraction); });
-        firstDecoded = 1;
+        cut = std::thread([&] {
+            try {
+                cutLosslessTiles(jpeg, store, index, options.allowDamaged, pictures.damage,
+                                 [&](double fraction) { progress.report(1, fraction); });
+            } catch (...) {
+                cutFailure = std::current_exception();
+            }
+        });
     } else {
         checkDecoderMemory(jpeg);
     }
-    LevelCascade cascade(index, firstDecoded, settings, store);
-    decodeInto(jpeg, firstDecoded == 0 ? 1 : 2, settings.channels, options.allowDamaged, cascade,
-               pictures.damage, options);
-    pictures.wholeJpeg = cascade.finish();
+    std::string decodeDamage;
+    std::exception_ptr decodeFailure;
+    try {
+        const int firstDecoded = pictures.lossless ? 1 : 0;
+        LevelCascade cascade(index, firstDecoded, settings, store);
+        decodeInto(jpeg, firstDecoded == 0 ? 1 : 2, settings.channels, options.allowDamaged, cascade,
+                   decodeDamage, [&](double fraction) { progress.report(0, fraction); });
+        pictures.wholeJpeg = cascade.finish();
+    } catch (...) {
+        decodeFailure = std::current_exception();
+    }
+    if (cut.joinable()) cut.join();
+    if (cutFailure) std::rethrow_exception(cutFailure);
+    if (decodeFailure) std::rethrow_exception(decodeFailure);
+    if (pictures.damage.empty()) pictures.damage = decodeDamage;
     pictures.tiles = std::move(store.bytes);
     return pictures;
 }

@@ -22,8 +22,8 @@ struct MultiresOptions {
     int64_t losslessCutBytes = MAX_LOSSLESS_CUT_BYTES;
     // Damage in the source stops the work unless this is set.
     bool allowDamaged = false;
-    // Called as the work goes on: what it does ("cutting tiles") and how far (0 to 1).
-    std::function<void(const char* stage, double fraction)> progress = [](const char*, double) {};
+    // Called as the work goes on with how far it is (0 to 1), from one thread at a time.
+    std::function<void(double fraction)> progress = [](double) {};
 };
 
 struct MultiresPictures {

@@ -145,22 +145,20 @@ bool stderrIsTerminal()
 // Prints what the writer does as one line rewritten in place, on a terminal only.
 class ProgressLine {
 public:
-    void show(const char* stage, double fraction)
+    void show(double fraction)
     {
-        if (!terminal) return;
         const int percent = int(fraction * 100);
-        if (stage == lastStage && percent == lastPercent) return;
-        std::fprintf(stderr, "\rorbiview-pack: %s %3d%%", stage, percent);
-        lastStage = stage, lastPercent = percent;
+        if (!terminal || percent == lastPercent) return;
+        std::fprintf(stderr, "\rorbiview-pack: making tiles %3d%%", percent);
+        lastPercent = percent;
     }
     ~ProgressLine()
     {
-        if (lastStage) std::fputs("\n", stderr);
+        if (lastPercent >= 0) std::fputs("\n", stderr);
     }
 
 private:
     const bool terminal = stderrIsTerminal();
-    const char* lastStage = nullptr;
     int lastPercent = -1;
 };
 
@@ -180,7 +178,7 @@ MultiresPictures multiresPictures(const std::string& jpegPath, const std::vector
     MultiresOptions options;
     options.allowDamaged = allowDamaged;
     ProgressLine progress;
-    options.progress = [&](const char* stage, double fraction) { progress.show(stage, fraction); };
+    options.progress = [&](double fraction) { progress.show(fraction); };
     try {
         return makeMultiresPictures(jpeg, options);
     } catch (const DamagedPicture& error) {
