@@ -5,7 +5,7 @@
 # inputs of the findings (crashes, leaks, timeouts, out-of-memory) of this run, kept in
 # WORKDIR/findings; fails when there are any. Arguments after WORKDIR go to libFuzzer
 # (-fork=N, -jobs=N, ...). ORBIVIEW_FUZZ_BUILD names the build folder (default build/fuzz).
-#   tests/fuzz/campaign.sh containerFuzz|jpegFuzz|kernelFuzz SECONDS [WORKDIR [LIBFUZZER-OPTION...]]
+#   tests/fuzz/campaign.sh containerFuzz|jpegFuzz|kernelFuzz|multiresIndexFuzz SECONDS [WORKDIR [LIBFUZZER-OPTION...]]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 target="${1:?usage: tests/fuzz/campaign.sh TARGET SECONDS [WORKDIR [LIBFUZZER-OPTION...]]}"

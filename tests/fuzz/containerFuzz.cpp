@@ -1,6 +1,6 @@
 // Fuzz target: the input is a whole player file whose container starts at offset 0. Runs the
 // readers of src/shell/PlayerFile.h over it and formats and checks the parameter record they
-// read. Exception is an expected outcome; anything else escaping is a finding.
+// read; opens its multires index, if any, and reads its corner tiles. Exception is an expected outcome; anything else escaping is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "Exception.h"
 #include "JpegDecoder.h"
+#include "MultiresFile.h"
 #include "PictureLimit.h"
 #include "PlayerFile.h"
 #include "RecordOptions.h"
@@ -61,6 +62,17 @@ void readPlayerFile(const PlayerFileLocation& location)
         loadPanoImage(location);
     } catch (const Exception&) {
         // An incomplete file or an unreadable or too large picture.
+    }
+    try {
+        if (const std::unique_ptr<MultiresFile> multires = MultiresFile::open(location)) {
+            const MultiresIndex& index = multires->index();
+            for (int level = 0; level < index.tiledLevels(); ++level) {
+                multires->readTile(level, 0, 0);
+                multires->readTile(level, index.columns(level) - 1, index.rows(level) - 1);
+            }
+        }
+    } catch (const Exception&) {
+        // A damaged index or a missing tiles record.
     }
 }
 

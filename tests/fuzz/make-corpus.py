@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the fuzz targets into tests/fuzz/corpus/TARGET: tiny JPEGs made with
-libjpeg's cjpeg, player-file containers around them (layout in src/shell/PlayerFile.h) and
-random kernel inputs.
+libjpeg's cjpeg, player-file containers around them (layout in src/shell/PlayerFile.h), multires
+indexes (layout in src/multires/MultiresIndex.h) and random kernel inputs.
     tests/fuzz/make-corpus.py"""
 import pathlib
 import random
@@ -11,6 +11,7 @@ import subprocess
 HERE = pathlib.Path(__file__).resolve().parent
 CORPUS = HERE / "corpus"
 TAG_IMAGE, TAG_PARAMS, PARAMS_SIZE = 0, 1, 688
+TAG_MULTIRES_INDEX, TAG_MULTIRES_TILES = 16, 17
 
 
 def picture(width, height, grey):
@@ -54,6 +55,18 @@ def consumed(fields):
     return b"".join(struct.pack(form, value) for form, value in reversed(fields))
 
 
+def multires_index(tile, levels, tile_lengths, gap=0):
+    """A multires index input: the tiles record's length, then the index of `levels` (the tiled
+    ones and the whole panorama) whose tiles lie one behind the other, `gap` bytes apart."""
+    tiles, offset = b"", 0
+    for length in tile_lengths:
+        tiles += struct.pack("<QI", offset, length)
+        offset += length + gap
+    body = struct.pack("<3I", 1, tile, len(levels) - 1)
+    body += b"".join(struct.pack("<2I", w, h) for w, h in levels) + tiles
+    return struct.pack("<Q", offset) + body
+
+
 def write(target, name, data):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -82,6 +95,15 @@ def main():
     write("containerFuzz", "short-params", container(rec(TAG_PARAMS, params[:100])))
     write("containerFuzz", "cut-short", container(rec(TAG_PARAMS, params), rec(TAG_IMAGE, image))[:-40])
     write("containerFuzz", "small-total", container(rec(2, b"x"), rec(TAG_IMAGE, image), total=1))
+
+    one_level = multires_index(16, [(40, 20), (20, 10)], [60 + t for t in range(6)])
+    write("multiresIndexFuzz", "one-level", one_level)
+    write("containerFuzz", "multires", container(
+        rec(TAG_PARAMS, params), rec(TAG_IMAGE, image), rec(TAG_MULTIRES_INDEX, one_level[8:]),
+        rec(TAG_MULTIRES_TILES, bytes(struct.unpack("<Q", one_level[:8])[0]))))
+    write("multiresIndexFuzz", "two-levels", multires_index(
+        16, [(40, 20), (20, 10), (10, 5)], [30] * 8, gap=3))
+    write("multiresIndexFuzz", "one-column", multires_index(8, [(1, 17), (1, 9)], [5, 5, 5]))
 
     views = {
         "sphere": (32, 16, 128, 64, True, True, (0, 360, -90, 90), (1.0, 0.3, 1.2)),
