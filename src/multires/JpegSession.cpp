@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <jerror.h>
+
 namespace {
 
 [[noreturn]] void jumpBack(j_common_ptr info)
@@ -30,6 +32,13 @@ void JpegErrors::attachTo(j_common_ptr info)
     info->err = jpeg_std_error(&base);
     base.error_exit = jumpBack;
     base.emit_message = noteWarning;
+}
+
+void throwReadFailure(const JpegErrors& errors)
+{
+    if (errors.base.msg_code == JERR_OUT_OF_MEMORY)
+        throw Exception(std::string("there is not enough memory to make the tiles (") + errors.message + ")");
+    throw DamagedPicture(errors.message);
 }
 
 JpegReader::JpegReader()

@@ -26,7 +26,7 @@ public:
 };
 
 struct JpegErrors {
-    jpeg_error_mgr base;
+    jpeg_error_mgr base;  // its msg_code tells the last error
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     std::string firstWarning;  // empty while there was none
@@ -34,6 +34,10 @@ struct JpegErrors {
 
     void attachTo(j_common_ptr info);
 };
+
+// Throws for a read of the source that libjpeg gave up: DamagedPicture, or Exception when its
+// memory could not be had, which is no fault of the picture.
+[[noreturn]] void throwReadFailure(const JpegErrors& errors);
 
 // Runs `step` (libjpeg calls, and nothing that must be unwound); false when libjpeg left it
 // through its error exit, with errors.message saying why.

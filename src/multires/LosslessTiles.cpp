@@ -78,7 +78,7 @@ void cutLosslessTiles(std::span<const uint8_t> jpeg, TileStore& store, const Mul
         }
         coefficients = jpeg_read_coefficients(&source);
     });
-    if (!read) throw DamagedPicture(reader.errors.message);
+    if (!read) throwReadFailure(reader.errors);
     damage = reader.errors.firstWarning;
 
     auto cutTile = [&](int32_t column, int32_t row, Cutter& cutter) -> std::vector<uint8_t> {

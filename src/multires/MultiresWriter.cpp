@@ -59,7 +59,7 @@ void decodeInto(std::span<const uint8_t> jpeg, int scale, int channels, bool all
         }
         jpeg_finish_decompress(&info);
     });
-    if (!decoded) throw DamagedPicture(reader.errors.message);
+    if (!decoded) throwReadFailure(reader.errors);
     damage = reader.errors.firstWarning;
 }
 

@@ -77,5 +77,6 @@ inline constexpr int32_t MULTIRES_TILE_SIZE = 512;
 inline constexpr int32_t MULTIRES_WHOLE_MAX_WIDTH = 8192;
 // The most coefficient memory that cutting the tiles losslessly may take: the whole source's
 // blocks are held at once (a 30000 x 15000 picture with halved colour takes 1.3 GiB). A larger
-// picture is decoded row by row and its tiles re-encoded at the source's quality.
-inline constexpr int64_t MAX_LOSSLESS_CUT_BYTES = int64_t(3) << 29;
+// picture is decoded row by row and its tiles re-encoded at the source's quality. A 32-bit
+// program keeps room in its 2 GiB for the source, the tiles and the file.
+inline constexpr int64_t MAX_LOSSLESS_CUT_BYTES = sizeof(void*) >= 8 ? int64_t(3) << 29 : int64_t(1) << 28;
