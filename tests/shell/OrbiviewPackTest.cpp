@@ -325,30 +325,11 @@ TEST_F(OrbiviewPackTest, MultiresFilesPlayAndDescribeTheirLevels)
 // is held.
 std::vector<uint8_t> greyRamp(int width, int height)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.in_color_space = JCS_GRAYSCALE;
-    info.input_components = 1;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x) row[size_t(x)] = uint8_t(x / 7);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> jpeg(buffer, buffer + size);
-    std::free(buffer);
-    return jpeg;
+    JpegPicture picture{width, height, JCS_GRAYSCALE, JCS_UNKNOWN, false, {}};
+    picture.row = [&](int) { return row.data(); };
+    return encodeJpeg(picture, 75);
 }
 
 // The cheapest picture beyond one block: JPEG's widest rows, a few more of them than one block

@@ -26,7 +26,9 @@ std::vector<uint8_t> encodeJpeg(const JpegPicture& picture, int quality)
     jpeg_start_compress(&info, TRUE);
     const size_t stride = size_t(picture.width) * size_t(info.input_components);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(picture.samples.data() + info.next_scanline * stride);
+        const uint8_t* samples = picture.row ? picture.row(int(info.next_scanline))
+                                             : picture.samples.data() + info.next_scanline * stride;
+        JSAMPROW row = const_cast<JSAMPROW>(samples);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct JpegPicture {
     bool adobeMarker = true;           // for CMYK and YCCK: write the Adobe marker
     std::vector<uint8_t> samples;
     bool progressive = false;          // libjpeg's simple progression of scans
+    // When set, gives row y in place of `samples`, so that a large picture need not be held.
+    std::function<const uint8_t*(int y)> row = nullptr;
 };
 
 std::vector<uint8_t> encodeJpeg(const JpegPicture& picture, int quality = 100);
