@@ -256,6 +256,12 @@ TEST_F(PlayerFileTest, ContainerHeadIsReadBack)
     EXPECT_EQ(std::vector<uint8_t>(longest.begin(), longest.begin() + 4),
               Bytes().i32(std::numeric_limits<int32_t>::max()).data);
     EXPECT_THROW(containerHead(params, MAX_PLAYER_JPEG_BYTES + 1), std::length_error);
+    // Records behind the JPEG count into the total, which they may fill but not pass.
+    const uint64_t room = uint64_t(MAX_PLAYER_JPEG_BYTES) - uint64_t(J);
+    const std::vector<uint8_t> full = containerHead(params, uint64_t(J), room);
+    EXPECT_EQ(std::vector<uint8_t>(full.begin(), full.begin() + 4),
+              Bytes().i32(std::numeric_limits<int32_t>::max()).data);
+    EXPECT_THROW(containerHead(params, uint64_t(J), room + 1), std::length_error);
 }
 
 } // namespace
