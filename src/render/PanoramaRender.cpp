@@ -64,16 +64,24 @@ PanoramaRender::Scales PanoramaRender::scalesFor(int32_t width, int32_t height) 
 
 void PanoramaRender::replacePanorama(const timage* replacement)
 {
+    replacePanorama(replacement, {{replacement->getWidth(), replacement->getHeight()}, 0, 0});
+}
+
+// The kernel sees a window as a picture of its own whose first column lies at pan 0: the view's
+// pan turns by the window's left edge and the horizon moves up by its top.
+void PanoramaRender::replacePanorama(const timage* replacement, const PictureWindow& window)
+{
     picture = replacement;
     panoPixels = picture->getRow(0);
     pictureWidth = picture->getWidth();
     pictureHeight = picture->getHeight();
     panoWidthFixed = pictureWidth * 256;
     panoHeightFixed = pictureHeight * 256;
-    const Scales scales = scalesFor(pictureWidth, pictureHeight);
+    const Scales scales = scalesFor(window.whole.width, window.whole.height);
     picturePixelsPerRadian = scales.pixelsPerRadian;
-    pictureHorizonRow = scales.horizonRow;
+    pictureHorizonRow = scales.horizonRow - window.top;
     pictureVerticalScale = scales.verticalScale;
+    pictureLeftPan = window.left / scales.pixelsPerRadian;
     attachPyramid(nullptr);
 }
 
@@ -220,7 +228,7 @@ int32_t PanoramaRender::renderWith(int slot, int32_t step, int32_t firstRow, int
     // exactly 1 for the panorama's own size).
     block.planeScale = currentPlaneScale * (picturePixelsPerRadian / pixelsPerRadian);
     block.tilt = current.tilt;
-    block.pan = current.pan;
+    block.pan = current.pan - pictureLeftPan;
     block.pixelsPerRadian = picturePixelsPerRadian;
     block.coordTable0 = tables[0].get();
     block.coordTable1 = tables[1].get();

@@ -31,6 +31,16 @@ struct PixelSize {
     int32_t height;
 };
 
+// Where a picture rendered from lies in a larger picture of the whole panorama (a level of a
+// multires file): the larger one's size and the picture's first column and row in it. The
+// column may be negative or the picture may run past the right edge, its columns then taken
+// round the seam.
+struct PictureWindow {
+    PixelSize whole;
+    int32_t left = 0;
+    int32_t top = 0;
+};
+
 class PanoramaRender {
 public:
     // Angles in degrees; panorama at least 1 x 1, one block, outliving the renderer (or its
@@ -72,6 +82,10 @@ public:
     // in the panorama's pixels stay; so do the destination and the settings. The render thread,
     // between passes.
     void replacePanorama(const timage* picture);
+    // The same with a picture that shows only `window` of a picture of the whole panorama: the
+    // view and its limits stay those of the whole panorama, and a frame equals the one rendered
+    // from the whole picture wherever the view reads only inside the window.
+    void replacePanorama(const timage* picture, const PictureWindow& window);
     // From the next frame on, smooth sampling takes the pixels whose footprint exceeds a
     // picture pixel from the pyramid's levels; null (the start): bilinear everywhere. The
     // renderer keeps the pyramid until another one or replacePanorama replaces it; one of
@@ -227,6 +241,7 @@ private:
     double picturePixelsPerRadian = 0.0;
     double pictureHorizonRow = 0.0;
     double pictureVerticalScale = 1.0;
+    double pictureLeftPan = 0.0;  // the pan of the picture's first column (a window's)
     int32_t renderStatus = -1;
     uint32_t passes = 0;
     double lastPassWorkMs = 0.0;  // the time the last pass's bands took; 0 before the first

@@ -24,11 +24,13 @@
 #include "Font.h"
 #include "ImagePyramid.h"
 #include "InputFile.h"
+#include "MultiresFile.h"
 #include "PanelPicture.h"
 #include "PanoramaRender.h"
 #include "PlayerFile.h"
 #include "PngWriter.h"
 #include "RecordOptions.h"
+#include "RegionSource.h"
 #include "RendererSetup.h"
 #include "Surface.h"
 #include "timage.h"
@@ -134,6 +136,8 @@ struct Panorama {
     _orbiviewParams params;
     std::unique_ptr<timage> image;
     std::optional<PixelSize> fullSize;  // the header's, in whose pixels the view is measured
+    // A multires player file's tiles; the view is then measured in its full resolution's pixels.
+    std::unique_ptr<MultiresFile> tiles;
 };
 
 // Decodes the panorama's JPEG, at the scale the viewer takes for it (decodeJpeg).
@@ -150,7 +154,7 @@ Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<Re
     const std::unique_ptr<_orbiviewParams> params = loadPlayerParams(location);
     if (!params)
         refuse(location.path + " is a viewer without a panorama (no parameter record)");
-    Panorama panorama{*params, nullptr, std::nullopt};
+    Panorama panorama{*params, nullptr, std::nullopt, nullptr};
     if (const std::optional<std::string> error = applyRecordOptions(panorama.params, options))
         refuse(*error);
     if (const std::optional<std::string> damage = damagedField(panorama.params))
@@ -158,6 +162,11 @@ Panorama loadPlayerFile(const PlayerFileLocation& location, const std::vector<Re
     try {
         if (const std::optional<std::vector<uint8_t>> jpeg = loadCheckedPanoJpeg(location))
             decodePicture(panorama, *jpeg);
+        panorama.tiles = MultiresFile::open(location);
+        if (panorama.tiles) {
+            const LevelSize full = panorama.tiles->index().levels[0];
+            panorama.fullSize = PixelSize{full.width, full.height};
+        }
     } catch (const Exception& error) {
         refuse(error.what());  // it names the file
     }
@@ -195,23 +204,36 @@ Panorama loadInput(const std::string& path, const std::vector<RecordOption>& opt
     return loadJpeg(path, options);
 }
 
-// The viewer's frame once the picture's pyramid is there, from the renderer the viewer makes
-// (makeRenderer): attached, the pyramid, the chosen sampling in place of the record's
-// interpolation policy, the view asked for (else the record's start view), one decision of the
-// policy for a still view, one pass.
-void renderView(PanoramaRender& renderer, timage& output, const std::optional<View>& view,
-                bool bilinear)
+// The viewer's frame once the picture's pyramid (and, for a multires player file, every tile
+// the view needs) is there, from the renderer the viewer makes (makeRenderer): attached, the
+// chosen sampling in place of the record's interpolation policy, the view asked for (else the
+// record's start view), the region of the tiles it needs, the pyramid of the picture rendered
+// from, one decision of the policy for a still view, one pass.
+void renderView(PanoramaRender& renderer, timage& output, const Panorama& panorama,
+                const std::optional<View>& view, bool bilinear)
 {
     renderer.attachView(&output);
+    renderer.setInterpolationMode(bilinear ? 3 : 0);
+    if (view)
+        renderer.setView(degreesToRadians(view->pan), degreesToRadians(view->tilt),
+                         degreesToRadians(view->fov));
+    std::optional<RegionPicture> region;
+    if (panorama.tiles) {
+        try {
+            region = renderFromRegion(renderer, *panorama.tiles, *panorama.image);
+        } catch (const std::bad_alloc&) {
+            std::fputs("orbiview-render: the tiles of the view do not fit in memory; the whole-panorama "
+                       "picture shows instead\n", stderr);
+        }
+        if (region)
+            for (const std::string& damage : region->damage)
+                std::fprintf(stderr, "orbiview-render: %s\n", damage.c_str());
+    }
     const timage& picture = *renderer.panorama();
     const std::atomic<bool> notCancelled{false};
     renderer.attachPyramid(ImagePyramid::build(picture.getRow(0), picture.getWidth(),
                                                picture.getHeight(), renderer.pictureCloses(),
                                                notCancelled));
-    renderer.setInterpolationMode(bilinear ? 3 : 0);
-    if (view)
-        renderer.setView(degreesToRadians(view->pan), degreesToRadians(view->tilt),
-                         degreesToRadians(view->fov));
     renderer.updateInterpolation(0, false, false);
     renderer.renderPass();
 }
@@ -307,7 +329,7 @@ int programMain(const std::string&, const std::vector<std::string>& arguments)
         makeRenderer(panorama.image.get(), params, panorama.fullSize);
     if (!renderer->kernelReady())
         exitWith(EXIT_FAILED, renderer->kernelFailure());
-    renderView(*renderer, frame, view, bilinear);
+    renderView(*renderer, frame, panorama, view, bilinear);
 
     std::optional<std::string> error;
     if (panel) {
