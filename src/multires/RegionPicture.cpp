@@ -133,5 +133,6 @@ RegionPicture assembleRegion(MultiresFile& file, const LevelRegion& region, cons
             std::copy_n(tile->getRow(part.tileY + y) + part.tileX, part.width,
                         result.picture->getRow(part.regionY + y) + part.regionX);
     });
+    std::sort(result.damage.begin(), result.damage.end());  // in the same order on every run
     return result;
 }

@@ -54,20 +54,22 @@ LevelRegion viewRegion(const PanoramaRender& renderer, const MultiresIndex& inde
     // last column and row. A view that sees no pole reads columns and rows only between the
     // border's extremes (neither the pan nor the elevation has another extreme on the sphere);
     // the largest step between neighbours on the border bounds how far between two of them the
-    // view may still reach.
+    // view may still reach. A view that sees a pole reads every pan and the rows up to that pole.
     const auto gridEnd = [](int32_t last) { return (last + GRID_STEP - 1) / GRID_STEP * GRID_STEP; };
     const int32_t right = gridEnd(renderer.viewWidth() - 1), bottom = gridEnd(renderer.viewHeight() - 1);
     const double panColumn = view.pan * renderer.scales().pixelsPerRadian;
     double minColumn = INFINITY, maxColumn = -INFINITY, minRow = INFINITY, maxRow = -INFINITY;
-    double step = 0.0;
+    double columnStep = 0.0, rowStep = 0.0;
     double lastColumn = NAN, lastRow = NAN;
     const auto visit = [&](int32_t x, int32_t y) {
         int32_t column, row;
         renderer.screenToPano(x, y, view.pan, view.tilt, view.fov, column, row);
         const double offset = renderer.wrapsPan() ? std::remainder(column - panColumn, double(full.width))
                                                   : column - panColumn;
-        if (!std::isnan(lastColumn))
-            step = std::max({step, std::fabs(offset - lastColumn), std::fabs(row - lastRow)});
+        if (!std::isnan(lastColumn)) {
+            columnStep = std::max(columnStep, std::fabs(offset - lastColumn));
+            rowStep = std::max(rowStep, std::fabs(row - lastRow));
+        }
         lastColumn = offset;
         lastRow = row;
         minColumn = std::min(minColumn, offset);
@@ -80,14 +82,13 @@ LevelRegion viewRegion(const PanoramaRender& renderer, const MultiresIndex& inde
     for (int32_t x = right; x > 0; --x) visit(x, bottom);
     for (int32_t y = bottom; y >= 0; --y) visit(0, y);
 
-    const double margin = step + READ_MARGIN;
     const double across = double(size.width) / full.width, down = double(size.height) / full.height;
     const PanoramaRender::Elevations shown = renderer.shownElevations(view.tilt, view.fov);
     const bool zenith = shown.highest <= -HALF_PI, nadir = shown.lowest >= HALF_PI;
 
     LevelRegion region{level, 0, 0, size.width, size.height};
-    const int64_t left = floorToTile((panColumn + minColumn - margin) * across, index.tileSize);
-    const int64_t end = ceilToTile((panColumn + maxColumn + margin) * across, index.tileSize);
+    const int64_t left = floorToTile((panColumn + minColumn - columnStep - READ_MARGIN) * across, index.tileSize);
+    const int64_t end = ceilToTile((panColumn + maxColumn + columnStep + READ_MARGIN) * across, index.tileSize);
     if (!renderer.wrapsPan()) {
         region.left = int32_t(std::max<int64_t>(left, 0));
         region.width = int32_t(std::max<int64_t>(std::min<int64_t>(end, size.width) - region.left, 1));
@@ -95,9 +96,11 @@ LevelRegion viewRegion(const PanoramaRender& renderer, const MultiresIndex& inde
         region.left = int32_t(left);
         region.width = int32_t(end - left);
     }
-    const int64_t top = zenith ? 0 : std::max<int64_t>(floorToTile((minRow - margin) * down, index.tileSize), 0);
+    const int64_t top =
+        zenith ? 0 : std::max<int64_t>(floorToTile((minRow - rowStep - READ_MARGIN) * down, index.tileSize), 0);
     const int64_t last = nadir ? size.height
-                               : std::min<int64_t>(ceilToTile((maxRow + margin) * down, index.tileSize), size.height);
+                               : std::min<int64_t>(ceilToTile((maxRow + rowStep + READ_MARGIN) * down, index.tileSize),
+                                                   size.height);
     region.top = int32_t(std::min<int64_t>(top, size.height - 1));
     region.height = int32_t(std::max<int64_t>(last - region.top, 1));
     return region;

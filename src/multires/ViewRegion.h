@@ -31,5 +31,5 @@ double centreFootprint(const PanoramaRender& renderer);
 
 // The whole tiles of `level` that the renderer's current view reads (its destination attached),
 // with a margin for the kernel's grid and its bilinear neighbours. A view that sees a pole, or
-// reads more than a full turn, takes the level's whole width.
+// reads a full turn, takes the level's whole width.
 LevelRegion viewRegion(const PanoramaRender& renderer, const MultiresIndex& index, int level);
