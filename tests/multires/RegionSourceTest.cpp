@@ -134,6 +134,19 @@ protected:
 
 }  // namespace
 
+// A level holds the detail a view needs while a view pixel at the centre covers at least one of
+// its pixels: level 1 (half the full width) from two full-resolution pixels a view pixel on,
+// and the whole-panorama picture (level 2) needs no tiles.
+TEST(RegionLevelTest, TheLevelIsTheCoarsestThatAViewPixelStillCovers)
+{
+    const MultiresIndex index{8, {{512, 256}, {256, 128}, {128, 64}}, {}};
+    const struct {
+        double footprint;
+        int level;
+    } cases[] = {{0.25, 0}, {1.0, 0}, {1.99, 0}, {2.0, 1}, {3.99, 1}, {4.0, 2}, {100.0, 2}};
+    for (const auto& c : cases) EXPECT_EQ(levelForFootprint(index, c.footprint), c.level) << c.footprint;
+}
+
 TEST_F(RegionSourceTest, FramesFromTilesEqualTheFullPicturesFrames)
 {
     // 160 view pixels over 20 degrees at 512 pixels a turn: 0.18 picture pixels each, level 0.

@@ -123,5 +123,17 @@ if [ -x "$ORBIVIEW_BIN/orbiview" ] && [ -x "$ORBIVIEW_BIN/orbiview-pack" ]; then
         dd of="$player" bs=1 seek="$offset" conv=notrunc status=none
     expect_refusal "The player file's settings are damaged: panMax" "$player"
     expect_refusal "is a viewer without a panorama" "$ORBIVIEW_BIN/orbiview"
+
+    # A multires player zoomed in across the seam is rendered from its full-resolution tiles: as
+    # the JPEG itself, but for the colour that each tile upsamples from its own samples at its
+    # edges (a few levels), and it says nothing more.
+    "$ORBIVIEW_BIN/orbiview-pack" --multires "$SAMPLE" -o "$work/multires" 2>/dev/null
+    zoomed="--size 400x300 --fov-range 5,120 --view 359,-20,12"
+    out=$($render "$work/multires" $zoomed -o "$work/tiles.png" 2>"$work/err") || fail "multires render failed"
+    [ "$out" = "view pan=359.000000 tilt=-20.000000 fov=12.000000" ] || fail "multires view: $out"
+    [ ! -s "$work/err" ] || fail "multires render said: $(cat "$work/err")"
+    "$render" "$SAMPLE" $zoomed -o "$work/source.png" >/dev/null
+    largest=$("$PNGCOMPARE" "$work/tiles.png" "$work/source.png" | sed -n 's/.*largest difference //p')
+    [ "${largest:-0}" -le 6 ] || fail "the tiles' frame differs from the source's by $largest"
 fi
 echo PASS
