@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 
 #include "Exception.h"
 #include "JpegDecoder.h"
@@ -120,7 +121,12 @@ RegionPicture assembleRegion(MultiresFile& file, const LevelRegion& region, cons
     forEachTile(parts.size(), encodingWorkers(), [&](size_t i, int) {
         const TilePart& part = parts[i];
         std::string damage;
-        const std::unique_ptr<timage> tile = decodeTile(file, region.level, part, damage);
+        std::unique_ptr<timage> tile;
+        try {
+            tile = decodeTile(file, region.level, part, damage);
+        } catch (const std::bad_alloc&) {
+            damage = "the memory for it cannot be had";
+        }
         if (!tile) {
             fillFromWhole(*result.picture, part, region, index, whole);
             const std::lock_guard lock(reporting);

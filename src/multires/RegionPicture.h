@@ -16,8 +16,8 @@ class MultiresFile;
 struct RegionPicture {
     std::unique_ptr<timage> picture;
     PictureWindow window;
-    // A sentence for each tile that could not be read or decoded; its part of the picture shows
-    // the coarser whole-panorama picture instead.
+    // A sentence for each tile that could not be read or decoded (or whose memory could not be
+    // had), sorted; its part of the picture shows the coarser whole-panorama picture instead.
     std::vector<std::string> damage;
 };
 
